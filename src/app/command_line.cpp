@@ -1,0 +1,67 @@
+#include "app/command_line.h"
+
+#include <cstring>
+#include <limits>
+
+#include "convert/text_ops.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The width rule of "/W": the third character is skipped whatever it is.
+void ApplyWidth(const char* argument, RunSettings* settings) {
+    if (std::strlen(argument) < 4) return;
+    const std::int32_t width = ReadDecimal(argument + 3);
+    settings->width = width < 0 ? 0 : width;
+}
+
+// Gives true for a help request.
+bool ApplySwitch(const char* argument, RunSettings* settings) {
+    if (std::strcmp(argument, "/?") == 0 || EqualIgnoringCase(argument, "/H", 0)) return true;
+    if (EqualIgnoringCase(argument, "/FORCE", 0)) {
+        settings->force = true;
+    } else if (EqualIgnoringCase(argument, "/DEBUG", 0)) {
+        // accepted and without effect
+    } else if (EqualIgnoringCase(argument, "/Q", 2)) {
+        settings->messages = false;
+    } else if (EqualIgnoringCase(argument, "/Y", 2)) {
+        settings->overwrite = true;
+    } else if (EqualIgnoringCase(argument, "/W", 2)) {
+        ApplyWidth(argument, settings);
+    }
+    return false;
+}
+
+}  // namespace
+
+ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings) {
+    for (int i = 1; i < argc; ++i) {
+        char* argument = argv[i];
+        // Decided before the '-' rewrite: "-a/b" stays a switch.
+        const bool slashPath = argument[0] == '/' && PlatformArgumentIsPath(argument);
+        if (argument[0] == '-') argument[0] = '/';
+        if (argument[0] != '/' || slashPath) {
+            if (settings->positionalCount == kMostPositional) {
+                return ArgumentsOutcome::TooManyParameters;
+            }
+            settings->positional[settings->positionalCount++] = argument;
+        } else if (ApplySwitch(argument, settings)) {
+            return ArgumentsOutcome::Help;
+        }
+    }
+    return ArgumentsOutcome::Convert;
+}
+
+std::int32_t ReadDecimal(const char* text) {
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+                                        : std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > limit) value = limit;
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}

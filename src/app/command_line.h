@@ -1,0 +1,27 @@
+// The command line: Pixsling filename [outfile] [/switches]
+#pragma once
+
+#include <cstdint>
+
+constexpr int kMostPositional = 5;
+constexpr std::int32_t kDefaultWidth = 72;
+
+struct RunSettings {
+    const char* positional[kMostPositional] = {};
+    int positionalCount = 0;
+    bool messages = true;
+    bool force = false;
+    bool overwrite = false;
+    std::int32_t width = kDefaultWidth;
+};
+
+enum class ArgumentsOutcome { Convert, Help, TooManyParameters };
+
+// Reads the arguments left to right into `settings`, stopping at a help
+// request or a sixth plain argument. A leading '-' is rewritten to '/' in
+// the argument's own storage.
+ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings);
+
+// A signed decimal number: leading white space, one sign, digits up to the
+// first non-digit; 0 without digits. Saturates at the 32-bit range.
+std::int32_t ReadDecimal(const char* text);

@@ -1,0 +1,52 @@
+#include "console/console_output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "console/console_state.h"
+
+namespace {
+
+constexpr int kCaptionLimit = 256;
+const char kToolName[] = "Pixsling";
+
+}  // namespace
+
+bool SafeWriteFile(const char* text) {
+    if (ConsoleState.OutputHandle == nullptr) InitConsole();
+    if (text == nullptr) return false;
+    if (PlatformWriteConsole(ConsoleState.OutputHandle, text, std::strlen(text))) return true;
+    ReportLastError("SafeWriteFile:Error 2");
+    return false;
+}
+
+int ConsolePrintf(const char* format, ...) {
+    char buffer[kConsolePrintfLimit + 1] = {};
+    if (format == nullptr) return 0;
+    std::va_list arguments;
+    va_start(arguments, format);
+    int written = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    if (written > kConsolePrintfLimit) written = -1;
+    SafeWriteFile(buffer);
+    return written;
+}
+
+void ReportLastError(const char* caption) {
+    const unsigned long code = PlatformLastError();
+    const std::string text = PlatformErrorText(code);
+    char boxCaption[kCaptionLimit + 1] = {};
+    std::snprintf(boxCaption, sizeof boxCaption, "%s:GetLastError:%lu", caption, code);
+    PlatformErrorBox(boxCaption, text.c_str());
+}
+
+void SetToolTitle() {
+    const PlatformHandle output = PlatformStdOutput();
+    if (output == PlatformInvalidHandle()) return;
+    char title[kCaptionLimit + 1] = {};
+    std::snprintf(title, sizeof title, "%s", kToolName);
+    PlatformSetTitle(output, title);
+    PlatformSleep(20);
+    PlatformClearWindowIcons(title);
+}

@@ -1,0 +1,23 @@
+// The one process-wide record of the console, and the text attribute.
+// Attributes: foreground in bits 0-3 (bit 3 bright), background in bits 4-7.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+struct ConsoleStateRecord {
+    PlatformHandle OutputHandle;  // standard output; null until fetched
+    std::int16_t Opened;          // 1 once InitConsole found a usable handle
+};
+
+extern ConsoleStateRecord ConsoleState;
+
+constexpr std::int32_t kPlainAttribute = 0x07;  // grey on black
+
+// Opens the console state on demand; null when there is no usable output.
+PlatformHandle InitConsole();
+// Colours what is written next, by either output path. Fetches the output
+// handle alone when none is held yet; fails on output that is no console.
+int SetTextAttribute(std::int32_t attribute);
+int ResetTextAttribute();

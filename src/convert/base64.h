@@ -1,0 +1,32 @@
+// Base64 (RFC 4648, section 4) broken into lines of a chosen width.
+#pragma once
+
+#include <cstdint>
+
+extern const char kBase64Alphabet[65];
+
+// Encodes the group's first three bytes into four alphabet characters, in
+// place, and returns the group.
+inline unsigned char* EncodeTriplet(unsigned char* group) {
+    const unsigned b0 = group[0], b1 = group[1], b2 = group[2];
+    group[0] = static_cast<unsigned char>(kBase64Alphabet[b0 >> 2]);
+    group[1] = static_cast<unsigned char>(kBase64Alphabet[((b0 & 3) << 4) | (b1 >> 4)]);
+    group[2] = static_cast<unsigned char>(kBase64Alphabet[((b1 & 15) << 2) | (b2 >> 6)]);
+    group[3] = static_cast<unsigned char>(kBase64Alphabet[b2 & 63]);
+    return group;
+}
+
+// The line width actually used: 0 (no breaks) below 4 or when no line could
+// ever be that long, else the width rounded up to a multiple of 4.
+std::int32_t EffectiveLineWidth(std::int32_t width);
+
+// The size reserved for the text of `length` bytes at `width`, without the
+// NUL; computed wide so it cannot overflow. Negative for a negative length.
+std::int64_t Base64TextSize(std::int32_t length, std::int32_t width);
+
+// Encodes `length` bytes into a new heap string that the (null) holder takes,
+// with a line break (CR LF, or LF when crlf is 0) after every full line.
+// Null for null data, a holder already in use, a negative length, a text too
+// large for a signed 32-bit count, or want of memory.
+char* EncodeString64(const unsigned char* data, char** holder, std::int32_t length,
+                     std::int32_t width, std::int16_t crlf);

@@ -1,0 +1,10 @@
+// The HTML page that carries an image file inline as a Base64 data: URI.
+#pragma once
+
+#include <cstdint>
+
+// Builds the block for the file at `path`, its Base64 text wrapped at `width`
+// with CR LF. Gives a new heap string that the caller releases, or null when
+// nothing was converted: no such file, an empty, unreadable or oversized
+// file, or want of memory.
+char* BuildInlineImage(const char* path, std::int32_t width);

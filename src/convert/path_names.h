@@ -1,0 +1,17 @@
+// Pieces of a path: extension, image type token and file name. Each returns a
+// static 260-byte buffer that the next call of the same kind overwrites
+// (GetFileExtension and GetImageType share theirs).
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int32_t kPathPieceLimit = 259;
+
+// From the last dot to the end, e.g. ".jpg"; a backslash stops the search and
+// '/' does not. A path ending in '*' without one gives ".*". Never null.
+char* GetFileExtension(const char* path);
+// The extension without its leading dots; null for a null or empty path.
+char* GetImageType(const char* path);
+// What follows the last backslash, else the last '/', else the whole path;
+// empty for "." and "..".
+char* GetFileName(const char* path);

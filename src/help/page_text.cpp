@@ -1,0 +1,118 @@
+#include "help/page_text.h"
+
+#include <algorithm>
+
+#include "console/console_state.h"
+#include "console/output_stream.h"
+#include "console/screen.h"
+#include "help/key_prompt.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char kMorePrompt[] = "-- More (PgUp, PgDn, Home, End, Esc quits) --";
+const char kEndPrompt[] = "-- End - ESC to Close --";
+constexpr std::int32_t kEndPromptAttribute = 0x70;
+constexpr std::int32_t kClosed = -1;
+
+enum Navigation { kHome = 71, kUp = 72, kPageUp = 73, kEnd = 79, kDown = 80, kPageDown = 81 };
+
+// A page leaves two rows for the prompt; a window too small for that still
+// gets pages of one line.
+std::int32_t PageSize(std::int32_t rows, std::int32_t count) {
+    return std::max(1, std::min(rows - 2, count));
+}
+
+void ShowLine(const char* const* lines, std::int32_t l, std::int32_t titleAttribute) {
+    if (l == 0) {
+        SetTextAttribute(titleAttribute | 0x0F);
+        StreamPrintf("%-79s", lines[0]);
+        ResetTextAttribute();
+        StreamPrintf("\n");
+    } else {
+        StreamPrintf("%s\n", lines[l]);
+    }
+}
+
+void CloseOnThisRow() {
+    StreamPrintf("\r");
+    ClearToEndOfLine(' ');
+}
+
+// Shows the page prompt after line l, blanks it, and gives the next line to
+// show, or kClosed.
+std::int32_t PagePrompt(std::int32_t l, std::int32_t e, std::int32_t count) {
+    StreamFlush();
+    const int key = PromptKey(kMorePrompt, 1);
+    const std::int32_t promptRow = GetCursorRow() - 1;
+    GotoXY(GetCursorColumn(), promptRow);
+    ClearToEndOfLine(' ');
+    GotoXY(1, promptRow);
+    StreamPrintf("\r");
+    if (key == kKeyEscape) {
+        CloseOnThisRow();
+        return kClosed;
+    }
+    if (key != kKeyExtended) return l + 1;
+    std::int32_t next = l + 1;
+    switch (PlatformReadKey()) {
+        case kHome: next = 0; break;
+        case kUp: case kPageUp: next = std::max(l - 2 * e, -1) + 1; break;
+        case kEnd: next = count - count % e; break;
+        case kDown: case kPageDown: break;
+        default: return next;
+    }
+    ClearScreen(' ');
+    return next;
+}
+
+// Shows the end prompt; gives kClosed for Esc, else the line where the next
+// pass starts.
+std::int32_t EndPrompt(std::int32_t h, std::int32_t e, std::int32_t count) {
+    SetTextAttribute(kEndPromptAttribute);
+    StreamPrintf("%s", kEndPrompt);
+    ResetTextAttribute();
+    ClearToEndOfLine(' ');
+    StreamFlush();
+    const int key = PlatformReadKey();
+    if (key == kKeyEscape) {
+        CloseOnThisRow();
+        return kClosed;
+    }
+    if (key == kKeyExtended) {
+        const int code = PlatformReadKey();
+        if (code == kUp || code == kPageUp) h = std::max(count - count % e - e, 0);
+        if (code == kHome) h = 0;
+    }
+    ResetTextAttribute();
+    ClearScreen(' ');
+    return h;
+}
+
+}  // namespace
+
+int PageText(const char* const* lines, std::int32_t count, std::int32_t titleAttribute) {
+    if (lines == nullptr || lines[0] == nullptr) return 0;
+    std::int32_t rows = GetWindowRows();
+    ResetTextAttribute();
+    ClearScreen(' ');
+    std::int32_t h = 0;
+    std::int32_t e = PageSize(rows, count);
+    while (h != kClosed) {
+        for (std::int32_t l = h; l < count;) {
+            e = PageSize(rows, count);
+            ShowLine(lines, l, titleAttribute);
+            StreamFlush();
+            if (l >= 1 && (l + 1) % e == 0) {
+                l = PagePrompt(l, e, count);
+                if (l == kClosed) return kKeyEscape;
+            } else {
+                ++l;
+            }
+            rows = GetWindowRows();
+        }
+        StreamFlush();
+        h = EndPrompt(h, e, count);
+    }
+    return kKeyEscape;
+}

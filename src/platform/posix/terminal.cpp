@@ -1,0 +1,179 @@
+// The console on a POSIX terminal: standard output carries escape sequences
+// when, and only when, it is a terminal. Everything buffered in stdout is
+// flushed before a sequence goes out, so nothing overtakes it.
+//
+//   ESC[<fg>;<bg>m   colours: 30-37 / 90-97 foreground, 40-47 / 100-107 background
+//   ESC[0m           the terminal's default colours (attribute 7)
+//   ESC[2J           erase the whole screen in the current background
+//   ESC[<r>;<c>H     cursor to row r, column c (1-based)
+//   ESC[6n           cursor position request; answered ESC[<r>;<c>R on input
+//   ESC 7 / ESC 8    save / restore the cursor
+//   ESC]0;<t>BEL     window title
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix/tty.h"
+
+namespace {
+
+constexpr std::uint16_t kDefaultAttribute = 0x07;
+constexpr int kCursorReportDeadlineMs = 2000;
+
+std::uint16_t attributeInForce = kDefaultAttribute;
+
+// Handles are descriptors plus one, so that null stays "not fetched".
+int DescriptorOf(PlatformHandle handle) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(handle)) - 1;
+}
+
+bool IsTerminal(PlatformHandle handle) {
+    if (handle == nullptr || handle == PlatformInvalidHandle()) return false;
+    return isatty(DescriptorOf(handle)) != 0;
+}
+
+bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = write(descriptor, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool SendSequence(PlatformHandle handle, const std::string& sequence) {
+    std::fflush(stdout);
+    return WriteAll(DescriptorOf(handle), sequence.data(), sequence.size());
+}
+
+std::string ColourSequence(std::uint16_t attribute) {
+    if (attribute == kDefaultAttribute) return "\x1b[0m";
+    static const int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // console BGR to ANSI RGB
+    const int foreground = (attribute & 8 ? 90 : 30) + kAnsiOrder[attribute & 7];
+    const int background = (attribute & 0x80 ? 100 : 40) + kAnsiOrder[(attribute >> 4) & 7];
+    return "\x1b[" + std::to_string(foreground) + ";" + std::to_string(background) + "m";
+}
+
+bool WindowSize(PlatformHandle handle, int* columns, int* rows) {
+    winsize size{};
+    if (ioctl(DescriptorOf(handle), TIOCGWINSZ, &size) != 0 || size.ws_col == 0 ||
+        size.ws_row == 0) {
+        return false;
+    }
+    *columns = size.ws_col;
+    *rows = size.ws_row;
+    return true;
+}
+
+// Takes the first "ESC[<row>;<col>R" out of the pending input, leaving any
+// key bytes around it for the keyboard.
+bool TakeCursorReport(int* column, int* row) {
+    std::string& pending = TtyPending();
+    for (std::size_t start = pending.find('\x1b'); start != std::string::npos;
+         start = pending.find('\x1b', start + 1)) {
+        int r = 0, c = 0, consumed = 0;
+        if (std::sscanf(pending.c_str() + start, "\x1b[%d;%dR%n", &r, &c, &consumed) == 2 &&
+            consumed > 0) {
+            pending.erase(start, static_cast<std::size_t>(consumed));
+            *column = c - 1;
+            *row = r - 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+PlatformHandle PlatformInvalidHandle() { return reinterpret_cast<PlatformHandle>(-1); }
+
+PlatformHandle PlatformStdOutput() {
+    if (fcntl(1, F_GETFD) == -1) return PlatformInvalidHandle();
+    return reinterpret_cast<PlatformHandle>(static_cast<std::intptr_t>(1 + 1));
+}
+
+void PlatformAllocConsole() {}
+
+bool PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count) {
+    if (handle == nullptr || handle == PlatformInvalidHandle()) {
+        errno = EBADF;
+        return false;
+    }
+    std::fflush(stdout);
+    return WriteAll(DescriptorOf(handle), bytes, count);
+}
+
+bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {
+    if (!IsTerminal(handle) || !SendSequence(handle, ColourSequence(attribute))) return false;
+    attributeInForce = attribute;
+    return true;
+}
+
+// The terminal has no scroll-back we can address: the buffer is the window.
+bool PlatformReadScreen(PlatformHandle handle, PlatformScreen* screen) {
+    int columns = 0, rows = 0;
+    if (!IsTerminal(handle) || !WindowSize(handle, &columns, &rows)) return false;
+    *screen = {columns, rows, attributeInForce, 0, 0, columns - 1, rows - 1};
+    return true;
+}
+
+bool PlatformReadCursor(PlatformHandle handle, int* column, int* row) {
+    if (!IsTerminal(handle) || TtyDescriptor() < 0) return false;
+    if (!SendSequence(handle, "\x1b[6n")) return false;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kCursorReportDeadlineMs);
+    while (!TakeCursorReport(column, row)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !TtyReadAvailable(static_cast<int>(left.count()))) return false;
+    }
+    return true;
+}
+
+bool PlatformMoveCursor(PlatformHandle handle, int column, int row) {
+    PlatformScreen screen{};
+    if (!PlatformReadScreen(handle, &screen) || column < 0 || row < 0 ||
+        column >= screen.bufferColumns || row >= screen.bufferRows) {
+        return false;
+    }
+    return SendSequence(handle, "\x1b[" + std::to_string(row + 1) + ";" +
+                                    std::to_string(column + 1) + "H");
+}
+
+bool PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribute,
+                        std::uint32_t cells) {
+    if (!IsTerminal(handle)) return false;
+    std::string sequence = ColourSequence(attribute) + "\x1b[2J";
+    if (fill != ' ') sequence += "\x1b" "7\x1b[H" + std::string(cells, fill) + "\x1b" "8";
+    sequence += ColourSequence(attributeInForce);
+    return SendSequence(handle, sequence);
+}
+
+bool PlatformSetTitle(PlatformHandle handle, const char* title) {
+    if (!IsTerminal(handle)) return false;
+    return SendSequence(handle, std::string("\x1b]0;") + title + "\x07");
+}
+
+// A terminal window has no icons of ours to clear.
+void PlatformClearWindowIcons(const char*) {}
+
+unsigned long PlatformLastError() { return static_cast<unsigned long>(errno); }
+
+std::string PlatformErrorText(unsigned long code) {
+    return std::strerror(static_cast<int>(code));
+}
+
+void PlatformErrorBox(const char* caption, const char* text) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+}

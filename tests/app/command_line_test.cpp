@@ -1,0 +1,109 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Owns writable copies of the arguments, as a process's argv would be.
+struct Arguments {
+    explicit Arguments(std::initializer_list<const char*> list) {
+        texts.push_back("pixsling");
+        texts.insert(texts.end(), list.begin(), list.end());
+        for (std::string& text : texts) pointers.push_back(&text[0]);
+    }
+    ArgumentsOutcome Read(RunSettings* settings) {
+        return ReadArguments(static_cast<int>(pointers.size()), pointers.data(), settings);
+    }
+    std::vector<std::string> texts;
+    std::vector<char*> pointers;
+};
+
+RunSettings ReadAll(std::initializer_list<const char*> list) {
+    Arguments arguments(list);
+    RunSettings settings;
+    EXPECT_EQ(arguments.Read(&settings), ArgumentsOutcome::Convert);
+    return settings;
+}
+
+}  // namespace
+
+TEST(ReadArguments, WidthSwitch) {
+    struct Case { const char* argument; int width; };
+    const Case cases[] = {
+        {"/W:40", 40}, {"/W72", 2},   {"/W:", 72},   {"/W7", 72},    {"/W:abc", 0},
+        {"/W:-8", 0},  {"/Wide", 0},  {"/W:+30", 30}, {"/W:30px", 30}, {"-w:12", 12},
+        {"/W: 16", 16}, {"/W:99999999999", 2147483647}, {"/W:-99999999999", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadAll({"a.jpg", c.argument}).width, c.width) << c.argument;
+    EXPECT_EQ(ReadAll({"/W:10", "a.jpg", "/W:20"}).width, 20);
+}
+
+TEST(ReadArguments, SwitchesAnywhereAndInAnyCase) {
+    const RunSettings settings = ReadAll({"/quiet", "in.jpg", "/yes", "out.htm", "/force"});
+    EXPECT_FALSE(settings.messages);
+    EXPECT_TRUE(settings.overwrite);
+    EXPECT_TRUE(settings.force);
+    ASSERT_EQ(settings.positionalCount, 2);
+    EXPECT_STREQ(settings.positional[0], "in.jpg");
+    EXPECT_STREQ(settings.positional[1], "out.htm");
+}
+
+TEST(ReadArguments, UnknownSwitchesAreIgnored) {
+    const RunSettings settings = ReadAll({"/HELP", "/FORCEX", "/X", "/", "/DEBUG", "a.jpg"});
+    EXPECT_TRUE(settings.messages);
+    EXPECT_FALSE(settings.force);
+    EXPECT_FALSE(settings.overwrite);
+    EXPECT_EQ(settings.width, 72);
+    EXPECT_EQ(settings.positionalCount, 1);
+}
+
+TEST(ReadArguments, LeadingDashBecomesSlashInPlace) {
+    Arguments arguments({"-q", "-Y", "a.jpg"});
+    RunSettings settings;
+    arguments.Read(&settings);
+    EXPECT_FALSE(settings.messages);
+    EXPECT_TRUE(settings.overwrite);
+    EXPECT_STREQ(arguments.pointers[1], "/q");
+}
+
+TEST(ReadArguments, SlashPathsArePositional) {
+    const RunSettings settings = ReadAll({"/tmp/pic.jpg", "//root.htm", "-a/b"});
+    ASSERT_EQ(settings.positionalCount, 2);
+    EXPECT_STREQ(settings.positional[0], "/tmp/pic.jpg");
+    EXPECT_STREQ(settings.positional[1], "//root.htm");
+    EXPECT_EQ(ReadAll({"", "/q"}).positionalCount, 1);
+}
+
+TEST(ReadArguments, HelpRequestsAndTooManyParameters) {
+    struct Case { std::initializer_list<const char*> list; ArgumentsOutcome outcome; };
+    const Case cases[] = {
+        {{"/?"}, ArgumentsOutcome::Help},
+        {{"/h"}, ArgumentsOutcome::Help},
+        {{"-H"}, ArgumentsOutcome::Help},
+        {{"-?"}, ArgumentsOutcome::Help},
+        {{"a.jpg", "/?"}, ArgumentsOutcome::Help},
+        {{"a", "b", "c", "d", "e", "/?"}, ArgumentsOutcome::Help},
+        {{"a", "b", "c", "d", "e", "f", "/?"}, ArgumentsOutcome::TooManyParameters},
+        {{"a", "b", "c", "d", "e"}, ArgumentsOutcome::Convert},
+    };
+    for (const Case& c : cases) {
+        Arguments arguments(c.list);
+        RunSettings settings;
+        EXPECT_EQ(arguments.Read(&settings), c.outcome) << arguments.texts.size();
+    }
+}
+
+TEST(ReadDecimal, SignsSpacesAndSaturation) {
+    struct Case { const char* text; int value; };
+    const Case cases[] = {
+        {"42", 42},        {"  -7x", -7},           {"+3", 3},          {"", 0},
+        {"abc", 0},        {"-", 0},                {"2147483647", 2147483647},
+        {"2147483648", 2147483647},                  {"-2147483648", -2147483647 - 1},
+        {"-99999999999999999999", -2147483647 - 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadDecimal(c.text), c.value) << c.text;
+}

@@ -1,0 +1,129 @@
+#include "convert/base64.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "support/reference_block.h"
+
+namespace {
+
+// Encodes through the holder and hands back the text (or "<null>").
+std::string Encode(const std::string& bytes, int width, bool crlf = true) {
+    char* holder = nullptr;
+    char* text = EncodeString64(reinterpret_cast<const unsigned char*>(bytes.data()), &holder,
+                                static_cast<std::int32_t>(bytes.size()), width, crlf ? 1 : 0);
+    std::string result = text ? std::string(text) : std::string("<null>");
+    EXPECT_EQ(text, holder);
+    std::free(holder);
+    return result;
+}
+
+}  // namespace
+
+TEST(EncodeTriplet, EncodesThreeBytesInPlace) {
+    unsigned char group[4] = {'M', 'a', 'n', 0};
+    EXPECT_EQ(EncodeTriplet(group), group);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(group), 4), "TWFu");
+    unsigned char ones[4] = {0xFF, 0xFF, 0xFF, 0};
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(EncodeTriplet(ones)), 4), "////");
+    unsigned char zeros[4] = {0, 0, 0, 0};
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(EncodeTriplet(zeros)), 4), "AAAA");
+}
+
+TEST(EncodeString64, Rfc4648TestVectors) {
+    const std::pair<const char*, const char*> vectors[] = {
+        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+    };
+    for (const auto& v : vectors) EXPECT_EQ(Encode(v.first, 0), v.second) << v.first;
+}
+
+TEST(EncodeString64, LineBreaksByWidth) {
+    const std::string b54(54, 'x'), b55(55, 'x'), b100(100, '\x9c');
+    const std::string line72 = ReferenceBase64(b54, 0, "");
+    ASSERT_EQ(line72.size(), 72u);
+    EXPECT_EQ(Encode(b54, 72), line72 + "\r\n");
+    EXPECT_EQ(Encode(b55, 72), line72 + "\r\n" + "eA==");
+    const std::string text100 = Encode(b100, 72);
+    EXPECT_EQ(text100, ReferenceBase64(b100, 72, "\r\n"));
+    EXPECT_EQ(text100.find("\r\n"), 72u);
+    EXPECT_EQ(text100.size(), 72u + 2 + 64);
+    EXPECT_EQ(Encode(b54, 72, false), line72 + "\n");
+}
+
+TEST(EncodeString64, WidthsAreRoundedUpToWholeGroups) {
+    const std::string bytes(40, '\x01');
+    struct Case { int width; int effective; };
+    const Case cases[] = {{4, 4}, {5, 8}, {6, 8}, {7, 8}, {8, 8}, {72, 72}, {75, 76},
+                          {3, 0}, {0, 0}, {-1, 0}, {-100, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Encode(bytes, c.width), ReferenceBase64(bytes, c.effective, "\r\n")) << c.width;
+        EXPECT_EQ(EffectiveLineWidth(c.width), c.effective);
+    }
+}
+
+TEST(EncodeString64, WidthFourPutsEveryGroupOnItsOwnLine) {
+    EXPECT_EQ(Encode("foobarx", 4), "Zm9v\r\nYmFy\r\neA==");
+}
+
+TEST(EncodeString64, WidthsNearTheLimitNeverBreak) {
+    const int largest = std::numeric_limits<std::int32_t>::max();
+    EXPECT_EQ(EffectiveLineWidth(largest), 0);
+    EXPECT_EQ(EffectiveLineWidth(largest - 2), 0);
+    EXPECT_EQ(EffectiveLineWidth(largest - 3), largest - 3);
+    EXPECT_EQ(EffectiveLineWidth(largest - 5), largest - 3);
+    EXPECT_EQ(Encode("foobar", largest), "Zm9vYmFy");
+}
+
+TEST(EncodeString64, MatchesThePlainEncoderOnRandomInput) {
+    std::mt19937 random(12345);
+    for (int length = 0; length <= 200; ++length) {
+        std::string bytes(static_cast<std::size_t>(length), '\0');
+        for (char& b : bytes) b = static_cast<char>(random());
+        for (int width : {-1, 0, 4, 9, 72, 76}) {
+            const int effective = EffectiveLineWidth(width);
+            EXPECT_EQ(Encode(bytes, width, false), ReferenceBase64(bytes, effective, "\n"));
+            ASSERT_EQ(Encode(bytes, width), ReferenceBase64(bytes, effective, "\r\n"))
+                << "length " << length << " width " << width;
+        }
+    }
+}
+
+TEST(EncodeString64, SizeRuleReservesRoomForTheLastLine) {
+    EXPECT_EQ(Base64TextSize(100, 72), 140);
+    EXPECT_EQ(Base64TextSize(54, 72), 78);
+    EXPECT_EQ(Base64TextSize(0, 72), 6);
+    EXPECT_EQ(Base64TextSize(-1, 72), -1);
+    // Wide arithmetic: no wrap for the largest count.
+    const std::int64_t largest = Base64TextSize(std::numeric_limits<std::int32_t>::max(), 4);
+    EXPECT_GT(largest, std::int64_t{std::numeric_limits<std::int32_t>::max()});
+}
+
+TEST(EncodeString64, RefusesWhatItCannotEncode) {
+    const unsigned char data[3] = {1, 2, 3};
+    char* holder = nullptr;
+    EXPECT_EQ(EncodeString64(nullptr, &holder, 3, 72, 1), nullptr);
+    EXPECT_EQ(EncodeString64(data, &holder, -1, 72, 1), nullptr);
+    EXPECT_EQ(holder, nullptr);
+    // A text too large for a signed 32-bit count is refused before any byte is read.
+    EXPECT_EQ(EncodeString64(data, &holder, std::numeric_limits<std::int32_t>::max(), 72, 1),
+              nullptr);
+    EXPECT_EQ(holder, nullptr);
+
+    char inUse[] = "held";
+    holder = inUse;
+    EXPECT_EQ(EncodeString64(data, &holder, 3, 72, 1), nullptr);
+    EXPECT_EQ(holder, inUse);
+}
+
+TEST(EncodeString64, EmptyInputGivesEmptyText) {
+    const unsigned char data[1] = {0};
+    char* holder = nullptr;
+    ASSERT_NE(EncodeString64(data, &holder, 0, 72, 1), nullptr);
+    EXPECT_STREQ(holder, "");
+    std::free(holder);
+}

@@ -1,0 +1,94 @@
+#include "convert/file_data.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+void Release(unsigned char** holder) {
+    std::free(*holder);
+    *holder = nullptr;
+}
+
+}  // namespace
+
+TEST(FileLookup, ExistenceAndSizeOfEntries) {
+    TempDir dir;
+    dir.Write("seven.bin", "1234567");
+    dir.Write("empty.bin", "");
+    std::filesystem::create_directory(dir / "folder");
+
+    EXPECT_EQ(FileExists((dir / "seven.bin").c_str()), 1);
+    EXPECT_EQ(FileSize((dir / "seven.bin").c_str()), 7);
+    EXPECT_EQ(FileExists((dir / "empty.bin").c_str()), 1);
+    EXPECT_EQ(FileSize((dir / "empty.bin").c_str()), 0);
+    EXPECT_EQ(FileExists((dir / "folder").c_str()), 1);
+    EXPECT_EQ(FileSize((dir / "folder").c_str()), 0);
+    EXPECT_EQ(FileExists((dir / "nothing").c_str()), 0);
+    EXPECT_EQ(FileSize((dir / "nothing").c_str()), 0);
+    EXPECT_EQ(FileExists(""), 0);
+}
+
+TEST(FileLookup, WildcardsMatchTheFirstEntry) {
+    TempDir dir;
+    dir.Write("only.bin", "12345");
+    EXPECT_EQ(FileExists((dir / "*.bin").c_str()), 1);
+    EXPECT_EQ(FileSize((dir / "o?ly.*").c_str()), 5);
+    EXPECT_EQ(FileExists((dir / "*.png").c_str()), 0);
+}
+
+TEST(FileLookup, SizesBeyondASigned32BitCountAreRefused) {
+    TempDir dir;
+    const std::string sparse = dir / "big.bin";
+    for (const off_t size : {off_t{0x80000000LL}, off_t{0x100000001LL}}) {
+        ASSERT_EQ(truncate(dir.Write("big.bin", "").c_str(), size), 0);
+        EXPECT_EQ(FileSize(sparse.c_str()), -1) << size;
+        unsigned char* data = nullptr;
+        EXPECT_LE(LoadFileData(sparse.c_str(), &data, 0, "rb"), 0);
+        EXPECT_EQ(data, nullptr);
+    }
+}
+
+TEST(LoadFileData, LoadsTheWholeFileFollowedByAZeroByte) {
+    TempDir dir;
+    const std::string path = dir.Write("data.bin", std::string("a\0b\xff", 4));
+    unsigned char* data = nullptr;
+    ASSERT_EQ(LoadFileData(path.c_str(), &data, 0, "rb"), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), 5), std::string("a\0b\xff\0", 5));
+    Release(&data);
+
+    ASSERT_EQ(LoadFileData(path.c_str(), &data, 2, "rb"), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), 3), std::string("a\0\0", 3));
+    Release(&data);
+}
+
+TEST(LoadFileData, NothingLoadedGivesNoBlock) {
+    TempDir dir;
+    dir.Write("empty.bin", "");
+    dir.Write("one.bin", "1");
+    std::filesystem::create_directory(dir / "folder");
+    for (const std::string name : {"empty.bin", "folder", "missing.bin", "*.bin"}) {
+        unsigned char* data = nullptr;
+        EXPECT_LE(LoadFileData((dir / name).c_str(), &data, 0, "rb"), 0) << name;
+        EXPECT_EQ(data, nullptr) << name;
+    }
+}
+
+// Files under /sys report a size of a whole page but hold far fewer bytes:
+// a short read must not pass zero bytes off as the file's content.
+TEST(LoadFileData, AShortReadLoadsNothing) {
+    const char* path = "/sys/kernel/mm/transparent_hugepage/enabled";
+    struct stat info;
+    if (stat(path, &info) != 0 || info.st_size <= 0) GTEST_SKIP() << "no sysfs file to read";
+    unsigned char* data = nullptr;
+    EXPECT_EQ(LoadFileData(path, &data, 0, "rb"), 0);
+    EXPECT_EQ(data, nullptr);
+}

@@ -1,0 +1,81 @@
+#include "convert/inline_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/reference_block.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string Build(const std::string& path, int width) {
+    char* block = BuildInlineImage(path.c_str(), width);
+    std::string text = block ? std::string(block) : std::string("<null>");
+    std::free(block);
+    return text;
+}
+
+}  // namespace
+
+TEST(BuildInlineImage, BlockHoldsTheEightPiecesInOrder) {
+    TempDir dir;
+    const std::string bytes = "\x89PNG\r\n\x1a\nsome image bytes";
+    const std::string path = dir.Write("pixel.png", bytes);
+    EXPECT_EQ(Build(path, 72), ReferenceBlock(path, "pixel.png", "png", bytes, 72));
+    EXPECT_EQ(Build(path, 8), ReferenceBlock(path, "pixel.png", "png", bytes, 8));
+}
+
+TEST(BuildInlineImage, TypeTokenKeepsTheLetterCaseOfThePath) {
+    TempDir dir;
+    const std::string path = dir.Write("UP.JPG", "abc");
+    EXPECT_EQ(Build(path, 72), ReferenceBlock(path, "UP.JPG", "JPG", "abc", 72));
+}
+
+TEST(BuildInlineImage, FullLastLinePutsTheTailOnItsOwnLine) {
+    TempDir dir;
+    const std::string bytes(54, '\x07');
+    const std::string path = dir.Write("a.gif", bytes);
+    const std::string block = Build(path, 72);
+    EXPECT_NE(block.find(ReferenceBase64(bytes, 0, "") + "\r\n\"/>\r\n</body></html>\r\n"),
+              std::string::npos);
+}
+
+TEST(BuildInlineImage, WidthZeroKeepsTheTextOnTheImageLine) {
+    TempDir dir;
+    const std::string bytes(300, 'z');
+    const std::string path = dir.Write("a.bmp", bytes);
+    EXPECT_EQ(Build(path, 0), ReferenceBlock(path, "a.bmp", "bmp", bytes, 0));
+}
+
+TEST(BuildInlineImage, LongPathsAreNeverCut) {
+    TempDir dir;
+    const std::string name = std::string(240, 'n') + ".png";
+    const std::string path = dir.Write(name, "xyz");
+    ASSERT_GT(path.size(), 256u);
+    EXPECT_EQ(Build(path, 72), ReferenceBlock(path, name, "png", "xyz", 72));
+}
+
+TEST(BuildInlineImage, NameAltAndTypeAreEscaped) {
+    TempDir dir;
+    const std::string path = dir.Write("a<b>&\"c'.x<y", "xyz");
+    const std::string block = Build(path, 72);
+    EXPECT_NE(block.find("File: a&lt;b&gt;&amp;&quot;c&#39;.x&lt;y<p>"), std::string::npos);
+    EXPECT_NE(block.find("alt=\"Inline image: " + dir.path() +
+                         "/a&lt;b&gt;&amp;&quot;c&#39;.x&lt;y\" src=\"data:image/x&lt;y;base64,eHl6\"/>"),
+              std::string::npos)
+        << block;
+}
+
+TEST(BuildInlineImage, NoBlockWithoutBytes) {
+    TempDir dir;
+    dir.Write("empty.png", "");
+    EXPECT_EQ(Build("", 72), "<null>");
+    EXPECT_EQ(Build(dir / "empty.png", 72), "<null>");
+    EXPECT_EQ(Build(dir / "missing.png", 72), "<null>");
+    EXPECT_EQ(Build(dir.path(), 72), "<null>");
+    dir.Write("found.png", "123");
+    EXPECT_EQ(Build(dir / "f*.png", 72), "<null>");  // found by the look-up, but cannot be opened
+    EXPECT_EQ(BuildInlineImage(nullptr, 72), nullptr);
+}

@@ -1,0 +1,217 @@
+// The built program run on real files: exact output bytes, files and exit codes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/reference_block.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string kMark = "\xE2\x96\xA0";
+
+std::string Banner() {
+    std::string bar = " Pixsling v1.05 - images inlined into HTML - 3rd December 2019";
+    bar.resize(79, ' ');
+    return bar + "\n\n";
+}
+
+std::string Reading(const std::string& path) { return kMark + " Reading: \"" + path + "\" ...\n"; }
+std::string Wrote(const std::string& path) { return kMark + " Wrote:   \"" + path + "\"\n"; }
+
+std::vector<std::string> FolderListing(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Conversion : public ::testing::Test {
+protected:
+    ProcessResult Run(const std::vector<std::string>& arguments,
+                      StdoutTarget target = StdoutTarget::Capture) {
+        return RunProcess(PIXSLING_BINARY, arguments, dir.path(), target);
+    }
+    std::string Sample() { return ReadFileBytes(PIXSLING_SAMPLE); }
+    std::string CopySample(const std::string& name) { return dir.Write(name, Sample()); }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(Conversion, SampleToStandardOutput) {
+    CopySample("bullet.jpg");
+    const ProcessResult run = Run({"bullet.jpg"});
+    EXPECT_EQ(run.out, Banner() + Reading("bullet.jpg") +
+                           ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST_F(Conversion, QuietRunWritesTheBlockAlone) {
+    CopySample("b.PNG");
+    const ProcessResult run = Run({"/q", "b.PNG", "/w:5"});
+    EXPECT_EQ(run.out, ReferenceBlock("b.PNG", "b.PNG", "PNG", Sample(), 8) + "\n");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST_F(Conversion, ToAFileWithCrLf) {
+    CopySample("bullet.jpg");
+    const ProcessResult run = Run({"bullet.jpg", "out.htm"});
+    EXPECT_EQ(run.out, Banner() + Reading("bullet.jpg") + Wrote("out.htm"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ReadFileBytes(dir / "out.htm"),
+              ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\r\n");
+    EXPECT_EQ(FolderListing(dir), (std::vector<std::string>{"bullet.jpg", "out.htm"}));
+}
+
+TEST_F(Conversion, ExistingOutputNeedsOverwrite) {
+    CopySample("bullet.jpg");
+    dir.Write("out.htm", "keep me");
+    const std::string refusal = "ERROR: Output file \"out.htm\" already exists. Use /Y to overwrite\n";
+    ProcessResult run = Run({"bullet.jpg", "out.htm"});
+    EXPECT_EQ(run.out, Banner() + Reading("bullet.jpg") + refusal);
+    run = Run({"/Q", "bullet.jpg", "out.htm"});
+    EXPECT_EQ(run.out, refusal);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "keep me");
+
+    ASSERT_EQ(chmod((dir / "out.htm").c_str(), 0640), 0);
+    run = Run({"bullet.jpg", "out.htm", "-y"});
+    EXPECT_EQ(run.out, Banner() + Reading("bullet.jpg") + Wrote("out.htm"));
+    EXPECT_EQ(ReadFileBytes(dir / "out.htm"),
+              ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\r\n");
+    struct stat info;
+    ASSERT_EQ(stat((dir / "out.htm").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(Conversion, ConvertingAFileOntoItself) {
+    const std::string bytes = Sample();
+    CopySample("self.jpg");
+    const ProcessResult run = Run({"self.jpg", "self.jpg", "/y", "/q"});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFileBytes(dir / "self.jpg"),
+              ReferenceBlock("self.jpg", "self.jpg", "jpg", bytes, 72) + "\r\n");
+}
+
+TEST_F(Conversion, UnsupportedTypes) {
+    CopySample("x.pcx");
+    CopySample("noext");
+    EXPECT_EQ(Run({"x.pcx"}).out, Banner() + "ERROR: Unsupported image type '.pcx' - use /FORCE\n");
+    EXPECT_EQ(Run({"noext"}).out, Banner() + "ERROR: Unsupported image type '' - use /FORCE\n");
+    EXPECT_EQ(Run({"x.jpe"}).out, Banner() + "ERROR: Unsupported image type '.jpe' - use /FORCE\n");
+    const ProcessResult quiet = Run({"x.pcx", "/q"});
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.exitCode, 1);
+    EXPECT_EQ(Run({"noext", "/force", "/q"}).out,
+              ReferenceBlock("noext", "noext", "", Sample(), 72) + "\n");
+    EXPECT_EQ(Run({"x.Jpeg", "/q"}).out, "");  // accepted type, missing file
+}
+
+TEST_F(Conversion, NothingToConvertAfterTheReadingLine) {
+    dir.Write("empty.gif", "");
+    dir.Write("out.htm", "keep me");
+    std::filesystem::create_directory(dir / "folder.png");
+    for (const std::string input : {"missing.jpg", "empty.gif", "folder.png", "*.gif"}) {
+        const ProcessResult run = Run({input, "out.htm"});
+        EXPECT_EQ(run.out, Banner() + Reading(input)) << input;
+        EXPECT_EQ(run.exitCode, 1);
+    }
+    const ProcessResult empty = Run({"", "/force"});
+    EXPECT_EQ(empty.out, Banner() + Reading(""));
+    EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "keep me");
+}
+
+TEST_F(Conversion, ArgumentErrors) {
+    ProcessResult run = Run({"a", "b", "c", "d", "e", "f", "/?"});
+    EXPECT_EQ(run.out, "Too many parameters: use Pixsling /? for help\n");
+    EXPECT_EQ(run.exitCode, 1);
+    for (const std::string only : {"/q", "/force"}) {
+        run = Run({only});
+        EXPECT_EQ(run.out, "ERROR: No input file - use Pixsling /? for help\n") << only;
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+TEST_F(Conversion, AbsoluteAndLongPaths) {
+    const std::string absolute = CopySample("abs.jpg");
+    EXPECT_EQ(Run({absolute, "/q"}).out,
+              ReferenceBlock(absolute, "abs.jpg", "jpg", Sample(), 72) + "\n");
+    const std::string folder = std::string(150, 'd') + "/" + std::string(100, 'e');
+    std::filesystem::create_directories(dir / folder);
+    const std::string path = folder + "/" + std::string(46, 'l') + ".gif";
+    ASSERT_EQ(path.size(), 302u);
+    CopySample(path);
+    EXPECT_EQ(Run({path, "/q"}).out,
+              ReferenceBlock(path, std::string(46, 'l') + ".gif", "gif", Sample(), 72) + "\n");
+}
+
+TEST_F(Conversion, MarkupInTheNameIsEscaped) {
+    CopySample("a<b>&\"q\".jpg");
+    const ProcessResult run = Run({"a<b>&\"q\".jpg", "/q"});
+    EXPECT_NE(run.out.find("File: a&lt;b&gt;&amp;&quot;q&quot;.jpg<p>\r\n"
+                           "<img alt=\"Inline image: a&lt;b&gt;&amp;&quot;q&quot;.jpg\" "
+                           "src=\"data:image/jpg;base64,/9j/"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(Conversion, HugeWidthsSaturate) {
+    CopySample("w.ico");
+    EXPECT_EQ(Run({"w.ico", "/q", "/W:99999999999"}).out,
+              ReferenceBlock("w.ico", "w.ico", "ico", Sample(), 0) + "\n");
+    EXPECT_EQ(Run({"w.ico", "/q", "/W:-99999999999"}).out,
+              ReferenceBlock("w.ico", "w.ico", "ico", Sample(), 0) + "\n");
+}
+
+TEST_F(Conversion, UnwritableOutputIsReportedAndLosesNothing) {
+    CopySample("bullet.jpg");
+    dir.Write("keep.htm", "keep me");
+    std::filesystem::create_directory(dir / "folder.htm");
+    for (const std::string output : {"no/such/folder/out.htm", "/dev/full", "folder.htm"}) {
+        const ProcessResult run = Run({"bullet.jpg", output, "/y", "/q"});
+        EXPECT_EQ(run.out, "ERROR: Cannot write output file \"" + output + "\"\n") << output;
+        EXPECT_EQ(run.exitCode, 1);
+    }
+    EXPECT_EQ(FolderListing(dir), (std::vector<std::string>{"bullet.jpg", "folder.htm", "keep.htm"}));
+}
+
+TEST_F(Conversion, LostStandardOutputIsReported) {
+    CopySample("bullet.jpg");
+    for (const StdoutTarget target : {StdoutTarget::DevFull, StdoutTarget::ClosedPipe}) {
+        const ProcessResult run = Run({"bullet.jpg"}, target);
+        EXPECT_EQ(run.err, "ERROR: Cannot write to standard output\n");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.signal, 0);
+    }
+}
+
+TEST_F(Conversion, AShortReadGivesNoBlock) {
+    const std::string path = "/sys/kernel/mm/transparent_hugepage/enabled";
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || info.st_size <= 0) GTEST_SKIP() << "no sysfs file";
+    const ProcessResult run = Run({path, "/force", "/q"});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST_F(Conversion, HelpWithoutATerminalClosesAtTheFirstPrompt) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"/?"}, {"-h"}, {"a", "b", "c", "d", "e", "/H"}}) {
+        const ProcessResult run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+        EXPECT_NE(run.out.find(" Syntax: Pixsling filename [outfile] [/switches]\n"), std::string::npos);
+        EXPECT_NE(run.out.find("-- More (PgUp, PgDn, Home, End, Esc quits) --"), std::string::npos);
+    }
+}

@@ -1,0 +1,19 @@
+// Runs a program to completion without a terminal, capturing its output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    std::string out;
+    std::string err;
+    int exitCode = -1;    // -1 when it did not exit normally
+    int signal = 0;       // the signal that ended it, if any
+};
+
+enum class StdoutTarget { Capture, DevFull, ClosedPipe };
+
+// Runs `program` with `arguments` in `folder`, detached from any terminal
+// (so it has no keyboard), standard input from /dev/null.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& folder, StdoutTarget target = StdoutTarget::Capture);
