@@ -45,6 +45,8 @@ bool PlatformKeyWaiting() {
 
 int PlatformReadKey() {
     if (TtyDescriptor() < 0) return kNoTerminalKey;
+    // Bytes that came in during a cursor query may already be pending.
+    DecodePending();
     while (keys.empty()) {
         TtyReadAvailable(-1);
         DecodePending();

@@ -1,0 +1,168 @@
+// The real program in a real (pseudo-)terminal: what the reader sees and
+// what the keys do.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "help/help_screen.h"
+#include "term/pty_terminal.h"
+
+namespace {
+
+const char kMore[] = "-- More (PgUp, PgDn, Home, End, Esc quits) --";
+const char kEnd[] = "-- End - ESC to Close --";
+const std::string kUp = "\x1b[A", kDown = "\x1b[B", kPageUp = "\x1b[5~", kPageDown = "\x1b[6~",
+                  kHome = "\x1b[H", kEndKey = "\x1b[F", kEsc = "\x1b";
+
+constexpr int kRed = 1, kGrey = 7, kBlack = 0, kBrightWhite = 15, kDefault = -1;
+
+std::string Line(int l) { return std::string(HelpText[l]).erase(std::string(HelpText[l]).find_last_not_of(' ') + 1); }
+
+class HelpScreen : public ::testing::Test {
+protected:
+    void Open(int rows, std::vector<std::string> arguments = {}) {
+        terminal.reset(new PtyTerminal(rows, 80));
+        arguments.insert(arguments.begin(), PIXSLING_BINARY);
+        ASSERT_TRUE(terminal->Start(arguments));
+    }
+    // Waits for lines first..last on rows 0.., `prompt` on the row below
+    // and nothing under it.
+    void ExpectPage(int first, int last, const std::string& prompt, int rows = 24) {
+        std::string expected;
+        for (int l = first; l <= last; ++l) expected += Line(l) + "\n";
+        expected += prompt + "\n";
+        for (int row = last - first + 2; row < rows; ++row) expected += "\n";
+        const auto screen = [&] {
+            std::string text;
+            for (int row = 0; row < rows; ++row) text += terminal->Row(row) + "\n";
+            return text;
+        };
+        ASSERT_TRUE(terminal->WaitUntil([&] { return screen() == expected; }))
+            << "expected lines " << first << " to " << last << " and " << prompt << ", saw:\n"
+            << terminal->Dump();
+    }
+    void ExpectClosedWithTitle() {
+        ASSERT_TRUE(terminal->WaitForExit()) << terminal->Dump();
+        EXPECT_EQ(terminal->ExitCode(), 0);
+        EXPECT_EQ(terminal->Title(), "Pixsling");
+        const termios modes = terminal->Modes();
+        EXPECT_TRUE(modes.c_lflag & ICANON);
+        EXPECT_TRUE(modes.c_lflag & ECHO);
+        EXPECT_TRUE(modes.c_iflag & ICRNL);
+    }
+    std::unique_ptr<PtyTerminal> terminal;
+};
+
+}  // namespace
+
+TEST_F(HelpScreen, FirstPageWithTheTitleBar) {
+    Open(24);
+    ExpectPage(0, 21, kMore);
+    for (int column = 0; column < 79; ++column) {
+        const CellColours bar = terminal->Colours(0, column);
+        ASSERT_EQ(bar.foreground, kBrightWhite) << column;
+        ASSERT_EQ(bar.background, kRed) << column;
+    }
+    EXPECT_EQ(terminal->Colours(0, 79).background, kDefault);
+    EXPECT_EQ(terminal->Colours(2, 1).foreground, kDefault);
+    EXPECT_EQ(terminal->Colours(22, 0).background, kDefault);
+    EXPECT_EQ(terminal->CursorRow(), 22);
+    EXPECT_EQ(terminal->CursorColumn(), 45);
+    terminal->Send(kEsc);
+    ExpectClosedWithTitle();
+    EXPECT_EQ(terminal->Row(22), "");
+    EXPECT_EQ(terminal->Row(21), Line(21));
+    EXPECT_EQ(terminal->CursorRow(), 22);
+    EXPECT_EQ(terminal->CursorColumn(), 0);
+}
+
+TEST_F(HelpScreen, PagingKeysAtThePagePrompt) {
+    Open(24, {"/?"});
+    ExpectPage(0, 21, kMore);
+    terminal->Send(kPageDown);
+    ExpectPage(22, 43, kMore);
+    terminal->Send(kPageUp);
+    ExpectPage(0, 21, kMore);
+    terminal->Send(kDown);
+    ExpectPage(22, 43, kMore);
+    terminal->Send(kUp);
+    ExpectPage(0, 21, kMore);
+    terminal->Send(kEndKey);
+    ExpectPage(44, 45, kEnd);
+    const CellColours prompt = terminal->Colours(2, 0);
+    EXPECT_EQ(prompt.foreground, kBlack);
+    EXPECT_EQ(prompt.background, kGrey);
+    EXPECT_EQ(terminal->Colours(2, 30).background, kDefault);
+}
+
+TEST_F(HelpScreen, KeysAtTheEndPrompt) {
+    Open(24, {"-h"});
+    ExpectPage(0, 21, kMore);
+    terminal->Send(kPageDown);
+    ExpectPage(22, 43, kMore);
+    terminal->Send(kPageDown);
+    ExpectPage(44, 45, kEnd);
+    terminal->Send(kPageUp);
+    ExpectPage(22, 43, kMore);
+    terminal->Send(kEndKey);
+    ExpectPage(44, 45, kEnd);
+    terminal->Send(kHome);
+    ExpectPage(0, 21, kMore);
+    EXPECT_EQ(terminal->Colours(0, 0).background, kRed);
+    terminal->Send(kEndKey);
+    ExpectPage(44, 45, kEnd);
+    terminal->Send("x");  // any other key: again from the pass's start
+    ExpectPage(0, 21, kMore);
+    terminal->Send(kEndKey);
+    ExpectPage(44, 45, kEnd);
+    terminal->Send(kEsc);
+    ExpectClosedWithTitle();
+    EXPECT_EQ(terminal->Row(2), "");
+}
+
+TEST_F(HelpScreen, AKeyWithoutMeaningGoesOnBelow) {
+    Open(25);
+    ExpectPage(0, 22, kMore, 25);
+    terminal->Send("\x1b[24~");  // F12: no paging key, so the text goes on below
+    // Lines 23 to 45 follow the blanked prompt row and scroll the screen.
+    ASSERT_TRUE(terminal->WaitUntil([&] {
+        return terminal->Row(23) == Line(45) && terminal->Row(24) == kMore;
+    })) << terminal->Dump();
+    EXPECT_EQ(terminal->Row(0), Line(22));
+    EXPECT_EQ(terminal->Row(1), Line(23));
+    terminal->Send(kEndKey);  // 46 lines fill two pages: nothing left to show
+    ExpectPage(46, 45, kEnd, 25);
+}
+
+TEST_F(HelpScreen, ResizeTakesEffectFromTheNextLine) {
+    Open(24);
+    ExpectPage(0, 21, kMore);
+    terminal->Resize(30, 80);
+    terminal->Send(kPageDown);
+    ExpectPage(22, 27, kMore, 30);  // pages of 28 lines now end after line 27
+}
+
+TEST_F(HelpScreen, InterruptRestoresTheTerminal) {
+    Open(24);
+    ExpectPage(0, 21, kMore);
+    terminal->Send("\x03");
+    ASSERT_TRUE(terminal->WaitForExit()) << terminal->Dump();
+    EXPECT_EQ(terminal->ExitSignal(), SIGINT);
+    EXPECT_TRUE(terminal->Modes().c_lflag & ICANON);
+    EXPECT_TRUE(terminal->Modes().c_lflag & ECHO);
+}
+
+TEST(ConversionOnATerminal, TitleBarIsColouredAndTheRestPlain) {
+    PtyTerminal terminal(24, 80);
+    ASSERT_TRUE(terminal.Start({PIXSLING_BINARY, PIXSLING_SAMPLE, "/w:0"}));
+    ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
+    EXPECT_EQ(terminal.ExitCode(), 1);
+    const std::string dump = terminal.Dump();
+    const int bar = static_cast<int>(std::count(dump.begin(), dump.begin() + dump.find("Pixsling v1.05"), '\n'));
+    EXPECT_EQ(terminal.Colours(bar, 0).background, kRed) << dump;
+    EXPECT_EQ(terminal.Colours(bar, 0).foreground, kBrightWhite);
+    EXPECT_EQ(terminal.Colours(bar, 78).background, kRed);
+    EXPECT_EQ(terminal.Colours(bar + 2, 0).background, kDefault);
+    EXPECT_EQ(terminal.Colours(bar + 2, 0).foreground, kDefault);
+    EXPECT_NE(terminal.Row(bar + 2).find("\xE2\x96\xA0 Reading: "), std::string::npos) << dump;
+}
