@@ -1,0 +1,59 @@
+// The help text's layout, and its example kept in step with the encoder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "convert/inline_image.h"
+#include "help/help_screen.h"
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(HelpText, TitleAndWebsiteLines) {
+    const std::string title = HelpText[0];
+    EXPECT_EQ(title.size(), 66u);
+    EXPECT_EQ(title.find("Pixsling v1.05"), 11u);
+    EXPECT_EQ(title.substr(title.size() - 17), "3rd December 2019");
+    EXPECT_EQ(std::string(HelpText[45]).rfind(" Website:    https://", 0), 0u);
+    for (int l = 1; l < kHelpLineCount; ++l) {
+        const std::string line = HelpText[l];
+        EXPECT_TRUE(line.empty() || line[0] == ' ') << l;
+    }
+}
+
+TEST(HelpText, ExampleIsTheBlockOfTheSampleImage) {
+    char* previous = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(PIXSLING_SAMPLES), 0);
+    char* block = BuildInlineImage("bullet.jpg", 72);
+    ASSERT_EQ(chdir(previous), 0);
+    std::free(previous);
+    ASSERT_NE(block, nullptr);
+    const std::vector<std::string> lines = SplitLines(block);
+    std::free(block);
+    ASSERT_EQ(lines.size(), 11u);
+
+    const std::string opening = "<img alt=\"Inline image: bullet.jpg\" src=\"data:image/jpg;base64,";
+    std::vector<std::string> expected = {" " + lines[0], " " + lines[1],
+                                         " " + lines[2].substr(0, opening.size() + 9),
+                                         " " + lines[2].substr(opening.size() + 9)};
+    for (int i = 3; i <= 10; ++i) expected.push_back(" " + lines[static_cast<std::size_t>(i)]);
+    for (int l = 32; l <= 43; ++l) {
+        EXPECT_EQ(HelpText[l], expected[static_cast<std::size_t>(l - 32)]) << "line " << l;
+    }
+    EXPECT_EQ(std::string(HelpText[34]).size(), 73u);
+    EXPECT_EQ(std::string(HelpText[42]).substr(std::string(HelpText[42]).size() - 5), "==\"/>");
+}

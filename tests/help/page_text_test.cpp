@@ -1,0 +1,170 @@
+// The paged viewer against the fake console: page arithmetic and keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console_state.h"
+#include "fake/fake_console.h"
+#include "help/help_screen.h"
+#include "help/page_text.h"
+
+namespace {
+
+const char kMore[] = "-- More (PgUp, PgDn, Home, End, Esc quits) --";
+const char kEnd[] = "-- End - ESC to Close --";
+const std::vector<int> kUp{224, 72}, kDown{224, 80}, kPageUp{224, 73}, kPageDown{224, 81},
+    kHome{224, 71}, kEndKey{224, 79}, kF1{0, 59}, kF12{224, 134}, kEsc{27}, kOther{'x'};
+
+std::string Trimmed(const std::string& text) {
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The window as it should read: lines first..last of the help, then the prompt.
+std::string Page(int first, int last, const std::string& prompt) {
+    std::string text;
+    for (int l = first; l <= last; ++l) text += Trimmed(HelpText[l]) + "\n";
+    return text + prompt;
+}
+
+class Viewer : public ::testing::Test {
+protected:
+    void SetUp() override { ResetFake(); }
+    // Runs the help text through the viewer with one key batch per wait.
+    int Show(int rows, const std::vector<std::vector<int>>& keys) {
+        Fake().windowRows = rows;
+        for (const auto& batch : keys) Fake().script.push_back({batch, 0});
+        return PageText(HelpText, kHelpLineCount, 0x40);
+    }
+    void ExpectScreens(const std::vector<std::string>& screens) {
+        ASSERT_EQ(Fake().snapshots.size(), screens.size());
+        for (std::size_t i = 0; i < screens.size(); ++i) {
+            EXPECT_EQ(Fake().snapshots[i], screens[i]) << "screen " << i;
+        }
+        EXPECT_FALSE(Fake().ranOutOfKeys);
+    }
+};
+
+}  // namespace
+
+TEST_F(Viewer, MissingLinesDrawNothing) {
+    EXPECT_EQ(PageText(nullptr, 3, 0x40), 0);
+    const char* const empty[] = {nullptr};
+    EXPECT_EQ(PageText(empty, 1, 0x40), 0);
+    EXPECT_EQ(ConsoleState.OutputHandle, nullptr);
+}
+
+TEST_F(Viewer, PagesOf22LinesIn24Rows) {
+    EXPECT_EQ(Show(24, {kPageDown, kPageDown, kUp, kEndKey, kPageUp, kHome, kEsc}), 27);
+    ExpectScreens({Page(0, 21, kMore), Page(22, 43, kMore), Page(44, 45, kEnd),
+                   Page(22, 43, kMore), Page(44, 45, kEnd), Page(22, 43, kMore),
+                   Page(0, 21, kMore)});
+}
+
+TEST_F(Viewer, TwoFullPagesIn25Rows) {
+    Show(25, {kDown, kEndKey, kUp, kEndKey, kOther, kEsc});
+    // End after a whole last page leaves nothing to show but the end prompt;
+    // any other key starts again where the pass that just ended began.
+    ExpectScreens({Page(0, 22, kMore), Page(23, 45, kMore), kEnd, Page(23, 45, kMore), kEnd,
+                   Page(23, 45, kMore)});
+}
+
+TEST_F(Viewer, WholeTextIn48Rows) {
+    Show(48, {kPageDown, kEsc});
+    ExpectScreens({Page(0, 45, kMore), kEnd});
+}
+
+TEST_F(Viewer, PageUpFromTheFirstPagesGoesToTheTop) {
+    Show(24, {kPageDown, kPageUp, kPageUp, kEsc});
+    ExpectScreens({Page(0, 21, kMore), Page(22, 43, kMore), Page(0, 21, kMore),
+                   Page(0, 21, kMore)});
+}
+
+TEST_F(Viewer, KeysTypedAheadAreDiscardedAtAPagePrompt) {
+    Fake().waiting = {224, 81, 224, 81};
+    Show(24, {kEsc});
+    ExpectScreens({Page(0, 21, kMore)});
+    EXPECT_TRUE(Fake().waiting.empty());
+}
+
+TEST_F(Viewer, OtherKeysGoOnBelowTheTextShown) {
+    Show(24, {kF12, kEsc});
+    // Lines 22 to 43 take the blanked prompt's row and the rows below it;
+    // the window follows the cursor down the buffer.
+    ASSERT_EQ(Fake().snapshots.size(), 2u);
+    EXPECT_EQ(Fake().snapshots[1], Page(21, 43, kMore));
+}
+
+TEST_F(Viewer, AZeroPrefixedKeyLeavesItsCodeForTheEndPrompt) {
+    Show(24, {kPageDown, kF1, kEsc});
+    // F1 at the second page prompt counts as another key: lines 44 and 45
+    // follow, and the end prompt takes the waiting 59 as its key, starting
+    // the pass again from line 0.
+    ExpectScreens({Page(0, 21, kMore), Page(22, 43, kMore), Page(0, 21, kMore)});
+}
+
+TEST_F(Viewer, AZeroPrefixedCodeIsDiscardedByTheNextPagePrompt) {
+    Show(24, {kF1, kEsc});
+    ASSERT_EQ(Fake().snapshots.size(), 2u);
+    EXPECT_FALSE(Fake().ranOutOfKeys);
+}
+
+TEST_F(Viewer, WindowHeightIsReadAgainBeforeEachLine) {
+    Fake().windowRows = 24;
+    Fake().script.push_back({kPageDown, 30});
+    Fake().script.push_back({kEsc, 0});
+    PageText(HelpText, kHelpLineCount, 0x40);
+    ExpectScreens({Page(0, 21, kMore), Page(22, 27, kMore)});
+}
+
+TEST_F(Viewer, ShortTextsAndTinyWindows) {
+    const char* const one[] = {"only"};
+    Fake().script.push_back({kEsc, 0});
+    PageText(one, 1, 0x40);
+    ExpectScreens({std::string("only\n") + kEnd});
+
+    ResetFake();
+    const char* const three[] = {"title", " one", " two"};
+    Fake().script = {{kOther, 0}, {kEsc, 0}};
+    PageText(three, 3, 0x40);
+    ExpectScreens({std::string("title\n one\n two\n") + kMore,
+                   std::string("title\n one\n two\n") + kEnd});
+
+    ResetFake();
+    Fake().windowRows = 2;  // pages of one line
+    Fake().script = {{kOther, 0}, {kOther, 0}, {kEsc, 0}};
+    PageText(three, 3, 0x40);
+    ExpectScreens({std::string(" one\n") + kMore, std::string(" two\n") + kMore, kEnd});
+}
+
+TEST_F(Viewer, ColoursOfTheTitleBarAndTheEndPrompt) {
+    Fake().attribute = 0x1E;
+    Show(48, {kEsc});
+    for (int column = 0; column < 79; ++column) {
+        ASSERT_EQ(Fake().Cell(column, 0).attribute, 0x4F) << column;
+    }
+    EXPECT_EQ(Fake().Cell(79, 0).attribute, 0x07);
+    EXPECT_EQ(Fake().Cell(1, 1).attribute, 0x07);
+    EXPECT_EQ(Fake().attribute, 0x07);
+
+    ResetFake();
+    Fake().script = {{kEndKey, 0}, {kEsc, 0}};
+    PageText(HelpText, kHelpLineCount, 0x40);
+    ASSERT_EQ(Fake().snapshots.size(), 2u);
+    EXPECT_EQ(Fake().snapshots[1], Page(44, 45, kEnd));
+    const std::vector<FakeCell>& atEnd = Fake().snapshotCells[1];
+    EXPECT_EQ(atEnd[2 * 80 + 0].attribute, 0x70);
+    EXPECT_EQ(atEnd[2 * 80 + 23].attribute, 0x70);
+    EXPECT_EQ(atEnd[2 * 80 + 24].attribute, 0x07);
+    EXPECT_EQ(Fake().WindowRow(2), "");  // Esc blanks the end prompt's row
+}
+
+TEST_F(Viewer, RedirectedOutputKeepsEveryWriteInOrder) {
+    Fake().isConsole = false;
+    Show(48, {kEsc});
+    std::string expected = std::string(HelpText[0]) + std::string(79 - 66, ' ') + "\n";
+    for (int l = 1; l < 22; ++l) expected += std::string(HelpText[l]) + "\n";
+    const std::string blank(79, ' ');
+    expected += std::string(kMore) + "\n" + blank + "\r" + "\r" + blank;
+    EXPECT_EQ(Fake().redirected, expected);
+}
