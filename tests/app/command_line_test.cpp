@@ -70,6 +70,13 @@ TEST(ReadArguments, LeadingDashBecomesSlashInPlace) {
     EXPECT_STREQ(arguments.pointers[1], "/q");
 }
 
+#ifdef _WIN32
+TEST(ReadArguments, EverySlashArgumentIsASwitch) {
+    const RunSettings settings = ReadAll({"/tmp/pic.jpg", "a.jpg"});
+    ASSERT_EQ(settings.positionalCount, 1);
+    EXPECT_STREQ(settings.positional[0], "a.jpg");
+}
+#else
 TEST(ReadArguments, SlashPathsArePositional) {
     const RunSettings settings = ReadAll({"/tmp/pic.jpg", "//root.htm", "-a/b"});
     ASSERT_EQ(settings.positionalCount, 2);
@@ -77,6 +84,7 @@ TEST(ReadArguments, SlashPathsArePositional) {
     EXPECT_STREQ(settings.positional[1], "//root.htm");
     EXPECT_EQ(ReadAll({"", "/q"}).positionalCount, 1);
 }
+#endif
 
 TEST(ReadArguments, HelpRequestsAndTooManyParameters) {
     struct Case { std::initializer_list<const char*> list; ArgumentsOutcome outcome; };

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,8 +45,8 @@ TEST(FileLookup, WildcardsMatchTheFirstEntry) {
 TEST(FileLookup, SizesBeyondASigned32BitCountAreRefused) {
     TempDir dir;
     const std::string sparse = dir / "big.bin";
-    for (const off_t size : {off_t{0x80000000LL}, off_t{0x100000001LL}}) {
-        ASSERT_EQ(truncate(dir.Write("big.bin", "").c_str(), size), 0);
+    for (const std::uintmax_t size : {std::uintmax_t{0x80000000ULL}, std::uintmax_t{0x100000001ULL}}) {
+        std::filesystem::resize_file(dir.Write("big.bin", ""), size);
         EXPECT_EQ(FileSize(sparse.c_str()), -1) << size;
         unsigned char* data = nullptr;
         EXPECT_LE(LoadFileData(sparse.c_str(), &data, 0, "rb"), 0);
@@ -82,13 +79,15 @@ TEST(LoadFileData, NothingLoadedGivesNoBlock) {
     }
 }
 
+#ifndef _WIN32
 // Files under /sys report a size of a whole page but hold far fewer bytes:
 // a short read must not pass zero bytes off as the file's content.
 TEST(LoadFileData, AShortReadLoadsNothing) {
     const char* path = "/sys/kernel/mm/transparent_hugepage/enabled";
-    struct stat info;
-    if (stat(path, &info) != 0 || info.st_size <= 0) GTEST_SKIP() << "no sysfs file to read";
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) == 0 || error) GTEST_SKIP() << "no sysfs file";
     unsigned char* data = nullptr;
     EXPECT_EQ(LoadFileData(path, &data, 0, "rb"), 0);
     EXPECT_EQ(data, nullptr);
 }
+#endif

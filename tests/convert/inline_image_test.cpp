@@ -51,13 +51,18 @@ TEST(BuildInlineImage, WidthZeroKeepsTheTextOnTheImageLine) {
 
 TEST(BuildInlineImage, LongPathsAreNeverCut) {
     TempDir dir;
-    const std::string name = std::string(240, 'n') + ".png";
+    // Longer than the 209 characters that once fitted the image opening,
+    // shorter than the 260 that Windows' ANSI calls take.
+    const std::string name = std::string(240 - dir.path().size() - 5, 'n') + ".png";
     const std::string path = dir.Write(name, "xyz");
-    ASSERT_GT(path.size(), 256u);
+    ASSERT_EQ(path.size(), 240u);
     EXPECT_EQ(Build(path, 72), ReferenceBlock(path, name, "png", "xyz", 72));
 }
 
 TEST(BuildInlineImage, NameAltAndTypeAreEscaped) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows file name cannot hold < > or a double quote";
+#endif
     TempDir dir;
     const std::string path = dir.Write("a<b>&\"c'.x<y", "xyz");
     const std::string block = Build(path, 72);

@@ -1,4 +1,6 @@
 // The built program run on real files: exact output bytes, files and exit codes.
+// Built twice: for the POSIX program, and for Pixsling.exe under Wine
+// (PIXSLING_UNDER_WINE), whose standard output is in text mode.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,7 +16,29 @@
 
 namespace {
 
+#ifdef PIXSLING_UNDER_WINE
+const std::string kMark = "\xFE";
+const bool kUnderWine = true;
+#else
 const std::string kMark = "\xE2\x96\xA0";
+const bool kUnderWine = false;
+#endif
+
+// What a text-mode standard output makes of the bytes written to it.
+std::string Stdout(const std::string& written) {
+    if (!kUnderWine) return written;
+    std::string text;
+    for (const char c : written) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return text;
+}
+
+std::vector<std::string> ToolCommand() {
+#ifdef PIXSLING_UNDER_WINE
+    return {PIXSLING_WINE, PIXSLING_BINARY};
+#else
+    return {PIXSLING_BINARY};
+#endif
+}
 
 std::string Banner() {
     std::string bar = " Pixsling v1.05 - images inlined into HTML - 3rd December 2019";
@@ -38,7 +62,9 @@ class Conversion : public ::testing::Test {
 protected:
     ProcessResult Run(const std::vector<std::string>& arguments,
                       StdoutTarget target = StdoutTarget::Capture) {
-        return RunProcess(PIXSLING_BINARY, arguments, dir.path(), target);
+        std::vector<std::string> command = ToolCommand();
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunProcess(command, dir.path(), target);
     }
     std::string Sample() { return ReadFileBytes(PIXSLING_SAMPLE); }
     std::string CopySample(const std::string& name) { return dir.Write(name, Sample()); }
@@ -51,8 +77,8 @@ protected:
 TEST_F(Conversion, SampleToStandardOutput) {
     CopySample("bullet.jpg");
     const ProcessResult run = Run({"bullet.jpg"});
-    EXPECT_EQ(run.out, Banner() + Reading("bullet.jpg") +
-                           ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\n");
+    EXPECT_EQ(run.out, Stdout(Banner() + Reading("bullet.jpg") +
+                              ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\n"));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 1);
 }
@@ -60,14 +86,14 @@ TEST_F(Conversion, SampleToStandardOutput) {
 TEST_F(Conversion, QuietRunWritesTheBlockAlone) {
     CopySample("b.PNG");
     const ProcessResult run = Run({"/q", "b.PNG", "/w:5"});
-    EXPECT_EQ(run.out, ReferenceBlock("b.PNG", "b.PNG", "PNG", Sample(), 8) + "\n");
+    EXPECT_EQ(run.out, Stdout(ReferenceBlock("b.PNG", "b.PNG", "PNG", Sample(), 8) + "\n"));
     EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST_F(Conversion, ToAFileWithCrLf) {
     CopySample("bullet.jpg");
     const ProcessResult run = Run({"bullet.jpg", "out.htm"});
-    EXPECT_EQ(run.out, Banner() + Reading("bullet.jpg") + Wrote("out.htm"));
+    EXPECT_EQ(run.out, Stdout(Banner() + Reading("bullet.jpg") + Wrote("out.htm")));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"),
               ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\r\n");
@@ -79,20 +105,23 @@ TEST_F(Conversion, ExistingOutputNeedsOverwrite) {
     dir.Write("out.htm", "keep me");
     const std::string refusal = "ERROR: Output file \"out.htm\" already exists. Use /Y to overwrite\n";
     ProcessResult run = Run({"bullet.jpg", "out.htm"});
-    EXPECT_EQ(run.out, Banner() + Reading("bullet.jpg") + refusal);
+    EXPECT_EQ(run.out, Stdout(Banner() + Reading("bullet.jpg") + refusal));
     run = Run({"/Q", "bullet.jpg", "out.htm"});
-    EXPECT_EQ(run.out, refusal);
+    EXPECT_EQ(run.out, Stdout(refusal));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "keep me");
 
     ASSERT_EQ(chmod((dir / "out.htm").c_str(), 0640), 0);
     run = Run({"bullet.jpg", "out.htm", "-y"});
-    EXPECT_EQ(run.out, Banner() + Reading("bullet.jpg") + Wrote("out.htm"));
+    EXPECT_EQ(run.out, Stdout(Banner() + Reading("bullet.jpg") + Wrote("out.htm")));
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"),
               ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\r\n");
-    struct stat info;
-    ASSERT_EQ(stat((dir / "out.htm").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(FolderListing(dir), (std::vector<std::string>{"bullet.jpg", "out.htm"}));
+    if (!kUnderWine) {  // Windows files carry no POSIX permission bits to keep
+        struct stat info;
+        ASSERT_EQ(stat((dir / "out.htm").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+    }
 }
 
 TEST_F(Conversion, ConvertingAFileOntoItself) {
@@ -107,43 +136,48 @@ TEST_F(Conversion, ConvertingAFileOntoItself) {
 TEST_F(Conversion, UnsupportedTypes) {
     CopySample("x.pcx");
     CopySample("noext");
-    EXPECT_EQ(Run({"x.pcx"}).out, Banner() + "ERROR: Unsupported image type '.pcx' - use /FORCE\n");
-    EXPECT_EQ(Run({"noext"}).out, Banner() + "ERROR: Unsupported image type '' - use /FORCE\n");
-    EXPECT_EQ(Run({"x.jpe"}).out, Banner() + "ERROR: Unsupported image type '.jpe' - use /FORCE\n");
+    EXPECT_EQ(Run({"x.pcx"}).out,
+              Stdout(Banner() + "ERROR: Unsupported image type '.pcx' - use /FORCE\n"));
+    EXPECT_EQ(Run({"noext"}).out, Stdout(Banner() + "ERROR: Unsupported image type '' - use /FORCE\n"));
+    EXPECT_EQ(Run({"x.jpe"}).out,
+              Stdout(Banner() + "ERROR: Unsupported image type '.jpe' - use /FORCE\n"));
     const ProcessResult quiet = Run({"x.pcx", "/q"});
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.exitCode, 1);
     EXPECT_EQ(Run({"noext", "/force", "/q"}).out,
-              ReferenceBlock("noext", "noext", "", Sample(), 72) + "\n");
+              Stdout(ReferenceBlock("noext", "noext", "", Sample(), 72) + "\n"));
     EXPECT_EQ(Run({"x.Jpeg", "/q"}).out, "");  // accepted type, missing file
 }
 
 TEST_F(Conversion, NothingToConvertAfterTheReadingLine) {
     dir.Write("empty.gif", "");
     dir.Write("out.htm", "keep me");
+    CopySample("found.jpg");
     std::filesystem::create_directory(dir / "folder.png");
-    for (const std::string input : {"missing.jpg", "empty.gif", "folder.png", "*.gif"}) {
+    // A wildcard is looked up as a directory search sees it, then opened as typed.
+    for (const std::string input : {"missing.jpg", "empty.gif", "folder.png", "*.gif", "f*.jpg"}) {
         const ProcessResult run = Run({input, "out.htm"});
-        EXPECT_EQ(run.out, Banner() + Reading(input)) << input;
+        EXPECT_EQ(run.out, Stdout(Banner() + Reading(input))) << input;
         EXPECT_EQ(run.exitCode, 1);
     }
     const ProcessResult empty = Run({"", "/force"});
-    EXPECT_EQ(empty.out, Banner() + Reading(""));
+    EXPECT_EQ(empty.out, Stdout(Banner() + Reading("")));
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "keep me");
 }
 
 TEST_F(Conversion, ArgumentErrors) {
     ProcessResult run = Run({"a", "b", "c", "d", "e", "f", "/?"});
-    EXPECT_EQ(run.out, "Too many parameters: use Pixsling /? for help\n");
+    EXPECT_EQ(run.out, Stdout("Too many parameters: use Pixsling /? for help\n"));
     EXPECT_EQ(run.exitCode, 1);
     for (const std::string only : {"/q", "/force"}) {
         run = Run({only});
-        EXPECT_EQ(run.out, "ERROR: No input file - use Pixsling /? for help\n") << only;
+        EXPECT_EQ(run.out, Stdout("ERROR: No input file - use Pixsling /? for help\n")) << only;
         EXPECT_EQ(run.exitCode, 1);
     }
 }
 
 TEST_F(Conversion, AbsoluteAndLongPaths) {
+    if (kUnderWine) GTEST_SKIP() << "POSIX paths: '/' starts a switch on Windows, and 260 is its limit";
     const std::string absolute = CopySample("abs.jpg");
     EXPECT_EQ(Run({absolute, "/q"}).out,
               ReferenceBlock(absolute, "abs.jpg", "jpg", Sample(), 72) + "\n");
@@ -157,11 +191,13 @@ TEST_F(Conversion, AbsoluteAndLongPaths) {
 }
 
 TEST_F(Conversion, MarkupInTheNameIsEscaped) {
-    CopySample("a<b>&\"q\".jpg");
-    const ProcessResult run = Run({"a<b>&\"q\".jpg", "/q"});
-    EXPECT_NE(run.out.find("File: a&lt;b&gt;&amp;&quot;q&quot;.jpg<p>\r\n"
-                           "<img alt=\"Inline image: a&lt;b&gt;&amp;&quot;q&quot;.jpg\" "
-                           "src=\"data:image/jpg;base64,/9j/"),
+    // Windows names cannot hold < > or ", but & and ' are enough to show it there.
+    const std::string name = kUnderWine ? "a&b'q.jpg" : "a<b>&\"q\".jpg";
+    const std::string escaped = kUnderWine ? "a&amp;b&#39;q.jpg" : "a&lt;b&gt;&amp;&quot;q&quot;.jpg";
+    CopySample(name);
+    const ProcessResult run = Run({name, "/q"});
+    EXPECT_NE(run.out.find(Stdout("File: " + escaped + "<p>\r\n<img alt=\"Inline image: " +
+                                  escaped + "\" src=\"data:image/jpg;base64,/9j/")),
               std::string::npos)
         << run.out;
 }
@@ -169,28 +205,31 @@ TEST_F(Conversion, MarkupInTheNameIsEscaped) {
 TEST_F(Conversion, HugeWidthsSaturate) {
     CopySample("w.ico");
     EXPECT_EQ(Run({"w.ico", "/q", "/W:99999999999"}).out,
-              ReferenceBlock("w.ico", "w.ico", "ico", Sample(), 0) + "\n");
+              Stdout(ReferenceBlock("w.ico", "w.ico", "ico", Sample(), 0) + "\n"));
     EXPECT_EQ(Run({"w.ico", "/q", "/W:-99999999999"}).out,
-              ReferenceBlock("w.ico", "w.ico", "ico", Sample(), 0) + "\n");
+              Stdout(ReferenceBlock("w.ico", "w.ico", "ico", Sample(), 0) + "\n"));
 }
 
 TEST_F(Conversion, UnwritableOutputIsReportedAndLosesNothing) {
     CopySample("bullet.jpg");
     dir.Write("keep.htm", "keep me");
     std::filesystem::create_directory(dir / "folder.htm");
-    for (const std::string output : {"no/such/folder/out.htm", "/dev/full", "folder.htm"}) {
+    std::vector<std::string> outputs = {"no/such/folder/out.htm", "folder.htm"};
+    if (!kUnderWine) outputs.push_back("/dev/full");
+    for (const std::string& output : outputs) {
         const ProcessResult run = Run({"bullet.jpg", output, "/y", "/q"});
-        EXPECT_EQ(run.out, "ERROR: Cannot write output file \"" + output + "\"\n") << output;
+        EXPECT_EQ(run.out, Stdout("ERROR: Cannot write output file \"" + output + "\"\n")) << output;
         EXPECT_EQ(run.exitCode, 1);
     }
     EXPECT_EQ(FolderListing(dir), (std::vector<std::string>{"bullet.jpg", "folder.htm", "keep.htm"}));
+    EXPECT_EQ(ReadFileBytes(dir / "keep.htm"), "keep me");
 }
 
 TEST_F(Conversion, LostStandardOutputIsReported) {
     CopySample("bullet.jpg");
     for (const StdoutTarget target : {StdoutTarget::DevFull, StdoutTarget::ClosedPipe}) {
         const ProcessResult run = Run({"bullet.jpg"}, target);
-        EXPECT_EQ(run.err, "ERROR: Cannot write to standard output\n");
+        EXPECT_EQ(run.err, Stdout("ERROR: Cannot write to standard output\n"));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.signal, 0);
     }
@@ -199,13 +238,16 @@ TEST_F(Conversion, LostStandardOutputIsReported) {
 TEST_F(Conversion, AShortReadGivesNoBlock) {
     const std::string path = "/sys/kernel/mm/transparent_hugepage/enabled";
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || info.st_size <= 0) GTEST_SKIP() << "no sysfs file";
+    if (kUnderWine || stat(path.c_str(), &info) != 0 || info.st_size <= 0) {
+        GTEST_SKIP() << "needs a sysfs file and a POSIX path";
+    }
     const ProcessResult run = Run({path, "/force", "/q"});
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST_F(Conversion, HelpWithoutATerminalClosesAtTheFirstPrompt) {
+    if (kUnderWine) GTEST_SKIP() << "the help under Wine is tested in a terminal";
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"/?"}, {"-h"}, {"a", "b", "c", "d", "e", "/H"}}) {
         const ProcessResult run = Run(arguments);

@@ -1,9 +1,8 @@
 // The help text's layout, and its example kept in step with the encoder.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,11 +35,10 @@ TEST(HelpText, TitleAndWebsiteLines) {
 }
 
 TEST(HelpText, ExampleIsTheBlockOfTheSampleImage) {
-    char* previous = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(PIXSLING_SAMPLES), 0);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(PIXSLING_SAMPLES);
     char* block = BuildInlineImage("bullet.jpg", 72);
-    ASSERT_EQ(chdir(previous), 0);
-    std::free(previous);
+    std::filesystem::current_path(previous);
     ASSERT_NE(block, nullptr);
     const std::vector<std::string> lines = SplitLines(block);
     std::free(block);

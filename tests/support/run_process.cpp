@@ -11,8 +11,8 @@
 
 namespace {
 
-[[noreturn]] void StartChild(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::string& folder, int out, int err) {
+[[noreturn]] void StartChild(const std::vector<std::string>& command, const std::string& folder,
+                             int out, int err) {
     setsid();
     const int input = open("/dev/null", O_RDONLY);
     dup2(input, 0);
@@ -20,10 +20,9 @@ namespace {
     dup2(err, 2);
     if (chdir(folder.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
 }
 
@@ -41,14 +40,14 @@ int OpenStdout(StdoutTarget target, const std::string& capture) {
 
 }  // namespace
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& folder, StdoutTarget target) {
+ProcessResult RunProcess(const std::vector<std::string>& command, const std::string& folder,
+                         StdoutTarget target) {
     TempDir capture;
     const int out = OpenStdout(target, capture / "out");
     const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ProcessResult result;
     const pid_t child = fork();
-    if (child == 0) StartChild(program, arguments, folder, out, err);
+    if (child == 0) StartChild(command, folder, out, err);
     close(out);
     close(err);
     int status = 0;

@@ -13,7 +13,7 @@ struct ProcessResult {
 
 enum class StdoutTarget { Capture, DevFull, ClosedPipe };
 
-// Runs `program` with `arguments` in `folder`, detached from any terminal
-// (so it has no keyboard), standard input from /dev/null.
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& folder, StdoutTarget target = StdoutTarget::Capture);
+// Runs `command` (a program and its arguments) in `folder`, detached from
+// any terminal (so it has no keyboard), standard input from /dev/null.
+ProcessResult RunProcess(const std::vector<std::string>& command, const std::string& folder,
+                         StdoutTarget target = StdoutTarget::Capture);

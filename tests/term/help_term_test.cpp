@@ -1,5 +1,6 @@
 // The real program in a real (pseudo-)terminal: what the reader sees and
-// what the keys do.
+// what the keys do. Built twice: for the POSIX program, and for Pixsling.exe
+// under Wine (PIXSLING_UNDER_WINE), whose console speaks to the terminal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,14 +17,28 @@ const std::string kUp = "\x1b[A", kDown = "\x1b[B", kPageUp = "\x1b[5~", kPageDo
 
 constexpr int kRed = 1, kGrey = 7, kBlack = 0, kBrightWhite = 15, kDefault = -1;
 
+std::vector<std::string> ToolCommand(std::vector<std::string> arguments) {
+#ifdef PIXSLING_UNDER_WINE
+    arguments.insert(arguments.begin(), {PIXSLING_WINE, PIXSLING_BINARY});
+#else
+    arguments.insert(arguments.begin(), PIXSLING_BINARY);
+#endif
+    return arguments;
+}
+
+#ifdef PIXSLING_UNDER_WINE
+constexpr bool kUnderWine = true;
+#else
+constexpr bool kUnderWine = false;
+#endif
+
 std::string Line(int l) { return std::string(HelpText[l]).erase(std::string(HelpText[l]).find_last_not_of(' ') + 1); }
 
 class HelpScreen : public ::testing::Test {
 protected:
     void Open(int rows, std::vector<std::string> arguments = {}) {
         terminal.reset(new PtyTerminal(rows, 80));
-        arguments.insert(arguments.begin(), PIXSLING_BINARY);
-        ASSERT_TRUE(terminal->Start(arguments));
+        ASSERT_TRUE(terminal->Start(ToolCommand(arguments)));
     }
     // Waits for lines first..last on rows 0.., `prompt` on the row below
     // and nothing under it.
@@ -135,6 +150,7 @@ TEST_F(HelpScreen, AKeyWithoutMeaningGoesOnBelow) {
 }
 
 TEST_F(HelpScreen, ResizeTakesEffectFromTheNextLine) {
+    if (kUnderWine) GTEST_SKIP() << "Wine's console keeps the size it started with";
     Open(24);
     ExpectPage(0, 21, kMore);
     terminal->Resize(30, 80);
@@ -147,14 +163,19 @@ TEST_F(HelpScreen, InterruptRestoresTheTerminal) {
     ExpectPage(0, 21, kMore);
     terminal->Send("\x03");
     ASSERT_TRUE(terminal->WaitForExit()) << terminal->Dump();
-    EXPECT_EQ(terminal->ExitSignal(), SIGINT);
+    // Under Wine the console turns Ctrl-C into the process's exit.
+    if (!kUnderWine) {
+        EXPECT_EQ(terminal->ExitSignal(), SIGINT);
+    }
     EXPECT_TRUE(terminal->Modes().c_lflag & ICANON);
     EXPECT_TRUE(terminal->Modes().c_lflag & ECHO);
 }
 
 TEST(ConversionOnATerminal, TitleBarIsColouredAndTheRestPlain) {
     PtyTerminal terminal(24, 80);
-    ASSERT_TRUE(terminal.Start({PIXSLING_BINARY, PIXSLING_SAMPLE, "/w:0"}));
+    const std::string sample = PIXSLING_SAMPLE;
+    const std::string folder = sample.substr(0, sample.rfind('/'));
+    ASSERT_TRUE(terminal.Start(ToolCommand({"bullet.jpg", "/w:0"}), folder));
     ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
     EXPECT_EQ(terminal.ExitCode(), 1);
     const std::string dump = terminal.Dump();
@@ -164,5 +185,8 @@ TEST(ConversionOnATerminal, TitleBarIsColouredAndTheRestPlain) {
     EXPECT_EQ(terminal.Colours(bar, 78).background, kRed);
     EXPECT_EQ(terminal.Colours(bar + 2, 0).background, kDefault);
     EXPECT_EQ(terminal.Colours(bar + 2, 0).foreground, kDefault);
-    EXPECT_NE(terminal.Row(bar + 2).find("\xE2\x96\xA0 Reading: "), std::string::npos) << dump;
+    // Under Wine the byte 0xFE shows as its console code page has it.
+    const std::string mark = kUnderWine ? "" : "\xE2\x96\xA0";
+    EXPECT_NE(terminal.Row(bar + 2).find(mark + " Reading: \"bullet.jpg\" ..."), std::string::npos)
+        << dump;
 }

@@ -27,8 +27,9 @@ public:
     PtyTerminal(const PtyTerminal&) = delete;
     PtyTerminal& operator=(const PtyTerminal&) = delete;
 
-    // Starts the program with the terminal as its controlling terminal.
-    bool Start(const std::vector<std::string>& command);
+    // Starts the program in `folder` (when given) with the terminal as its
+    // controlling terminal.
+    bool Start(const std::vector<std::string>& command, const std::string& folder = "");
     void Send(const std::string& bytes);
     void Resize(int rows, int columns);
 

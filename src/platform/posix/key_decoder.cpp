@@ -11,21 +11,12 @@
 
 #include <cstring>
 
+#include "platform/key_codes.h"
+
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 constexpr std::size_t kLongestSequence = 32;
-
-// A navigation key's codes: plain (Shift too), with Ctrl, with Alt (after 0).
-struct NavigationCodes {
-    int plain;
-    int ctrl;
-    int alt;
-};
-
-const NavigationCodes kUp{72, 141, 152}, kDown{80, 145, 160}, kRight{77, 116, 157},
-    kLeft{75, 115, 155}, kHome{71, 119, 151}, kEnd{79, 117, 159}, kPageUp{73, 134, 153},
-    kPageDown{81, 118, 161}, kInsert{82, 146, 162}, kDelete{83, 147, 163};
 
 void Set(DecodedKey* key, std::size_t consumed, int first, int second) {
     key->consumed = consumed;
@@ -39,47 +30,44 @@ void SetNavigation(DecodedKey* key, std::size_t consumed, const NavigationCodes&
                    int modifier) {
     const int bits = modifier > 1 ? modifier - 1 : 0;
     if (bits & 4) {
-        Set(key, consumed, 224, codes.ctrl);
+        Set(key, consumed, kExtendedPrefix, codes.ctrl);
     } else if (bits & 2) {
-        Set(key, consumed, 0, codes.alt);
+        Set(key, consumed, kFunctionPrefix, codes.alt);
     } else {
-        Set(key, consumed, 224, codes.plain);
+        Set(key, consumed, kExtendedPrefix, codes.plain);
     }
 }
 
-// F1 to F10 are 0 and 59 to 68; F11 and F12 are 224 and 133, 134.
 void SetFunction(DecodedKey* key, std::size_t consumed, int number) {
-    if (number <= 10) {
-        Set(key, consumed, 0, 58 + number);
-    } else {
-        Set(key, consumed, 224, 122 + number);
-    }
+    int prefix = 0, code = 0;
+    FunctionKeyCodes(number, &prefix, &code);
+    Set(key, consumed, prefix, code);
 }
 
 void SetUnlisted(DecodedKey* key, std::size_t consumed) {
-    Set(key, consumed, 224, kUnlistedKeyCode);
+    Set(key, consumed, kExtendedPrefix, kUnlistedKeyCode);
 }
 
 const NavigationCodes* LetterKey(unsigned char final) {
     switch (final) {
-        case 'A': return &kUp;
-        case 'B': return &kDown;
-        case 'C': return &kRight;
-        case 'D': return &kLeft;
-        case 'H': return &kHome;
-        case 'F': return &kEnd;
+        case 'A': return &kKeyUp;
+        case 'B': return &kKeyDown;
+        case 'C': return &kKeyRight;
+        case 'D': return &kKeyLeft;
+        case 'H': return &kKeyHome;
+        case 'F': return &kKeyEnd;
         default: return nullptr;
     }
 }
 
 const NavigationCodes* TildeKey(int number) {
     switch (number) {
-        case 1: case 7: return &kHome;
-        case 2: return &kInsert;
-        case 3: return &kDelete;
-        case 4: case 8: return &kEnd;
-        case 5: return &kPageUp;
-        case 6: return &kPageDown;
+        case 1: case 7: return &kKeyHome;
+        case 2: return &kKeyInsert;
+        case 3: return &kKeyDelete;
+        case 4: case 8: return &kKeyEnd;
+        case 5: return &kKeyPageUp;
+        case 6: return &kKeyPageDown;
         default: return nullptr;
     }
 }
