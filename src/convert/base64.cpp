@@ -1,9 +1,15 @@
 #include "convert/base64.h"
 
+#include "platform/platform.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 const char kBase64Alphabet[65] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -11,6 +17,111 @@ const char kBase64Alphabet[65] =
 namespace {
 
 constexpr std::int64_t kLargestCount = std::numeric_limits<std::int32_t>::max();
+
+// Every 12-bit value as its two alphabet characters: a group of three bytes
+// is then two look-ups instead of four.
+struct PairTable {
+    char pairs[4096][2];
+    constexpr PairTable() : pairs() {
+        for (int i = 0; i < 4096; ++i) {
+            pairs[i][0] = kBase64Alphabet[i >> 6];
+            pairs[i][1] = kBase64Alphabet[i & 63];
+        }
+    }
+};
+constexpr PairTable kPairs;
+
+// Same characters as EncodeTriplet, without the scratch group.
+inline char* EncodeGroupsScalar(const unsigned char* data, std::int32_t groups, char* out) {
+    for (std::int32_t k = 0; k < groups; ++k, data += 3, out += 4) {
+        const unsigned value = (unsigned{data[0]} << 16) | (unsigned{data[1]} << 8) | data[2];
+        std::memcpy(out, kPairs.pairs[value >> 12], 2);
+        std::memcpy(out + 2, kPairs.pairs[value & 0xFFF], 2);
+    }
+    return out;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PIXSLING_HAVE_AVX2 1
+
+// Eight groups at a time: each 128-bit lane takes 12 input bytes (it reads
+// 16, so 28 bytes must be readable) and gives 16 characters.
+__attribute__((target("avx2"))) char* EncodeGroupsAvx2(const unsigned char* data,
+                                                      std::int32_t groups, std::int64_t readable,
+                                                      char* out) {
+    // Each group's bytes b0 b1 b2 as the 32-bit word b1 b0 b2 b1: its low
+    // half holds c0 (bits 15-10) and c1 (9-4), its high half c2 (11-6), c3 (5-0).
+    const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,
+                                            1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+    // What to add to a 6-bit value for its character, chosen by its range.
+    const __m256i offsets = _mm256_setr_epi8(65, 71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19,
+                                             -16, 0, 0, 65, 71, -4, -4, -4, -4, -4, -4, -4, -4,
+                                             -4, -4, -19, -16, 0, 0);
+    while (groups >= 8 && readable >= 28) {
+        const __m256i loaded = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 12)), 1);
+        const __m256i words = _mm256_shuffle_epi8(loaded, spread);
+        const __m256i c0c2 = _mm256_mulhi_epu16(_mm256_and_si256(words, _mm256_set1_epi32(0x0FC0FC00)),
+                                                _mm256_set1_epi32(0x04000040));
+        const __m256i c1c3 = _mm256_mullo_epi16(_mm256_and_si256(words, _mm256_set1_epi32(0x003F03F0)),
+                                                _mm256_set1_epi32(0x01000010));
+        const __m256i values = _mm256_or_si256(c0c2, c1c3);
+        __m256i range = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
+        range = _mm256_sub_epi8(range, _mm256_cmpgt_epi8(values, _mm256_set1_epi8(25)));
+        const __m256i text = _mm256_add_epi8(values, _mm256_shuffle_epi8(offsets, range));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), text);
+        data += 24;
+        readable -= 24;
+        out += 32;
+        groups -= 8;
+    }
+    return EncodeGroupsScalar(data, groups, out);
+}
+
+bool ProcessorHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+bool useAvx2 = ProcessorHasAvx2();
+#else
+bool useAvx2 = false;
+#endif
+
+// `readable` is how many bytes from `data` on may be read.
+inline char* EncodeGroups(const unsigned char* data, std::int32_t groups, std::int64_t readable,
+                          char* out) {
+#ifdef PIXSLING_HAVE_AVX2
+    if (useAvx2) return EncodeGroupsAvx2(data, groups, readable, out);
+#endif
+    (void)readable;
+    return EncodeGroupsScalar(data, groups, out);
+}
+
+// Eight lines at a time are encoded in one run, which holds a whole number
+// of the fast loop's eight groups whatever the width, into a scratch text
+// that then goes out line by line with the breaks between.
+constexpr std::int32_t kMostGroupsPerBlockLine = 64;
+
+char* EncodeLinesInBlocks(const unsigned char** data, std::int32_t* groups, std::int32_t perLine,
+                          const unsigned char* end, std::int16_t crlf, char* out) {
+    char scratch[8 * 4 * kMostGroupsPerBlockLine];
+    const std::size_t lineLength = 4 * static_cast<std::size_t>(perLine);
+    const std::int32_t blockGroups = 8 * perLine;
+    while (*groups >= blockGroups) {
+        EncodeGroups(*data, blockGroups, end - *data, scratch);
+        for (int line = 0; line < 8; ++line) {
+            std::memcpy(out, scratch + line * lineLength, lineLength);
+            out += lineLength;
+            if (crlf != 0) *out++ = '\r';
+            *out++ = '\n';
+        }
+        *data += 3 * static_cast<std::size_t>(blockGroups);
+        *groups -= blockGroups;
+    }
+    return out;
+}
 
 // Appends the final one or two bytes as a padded group.
 char* EncodeTail(const unsigned char* rest, std::int32_t remainder, char* out) {
@@ -40,6 +151,26 @@ std::int64_t Base64TextSize(std::int32_t length, std::int32_t width) {
     return encoded + 6 + 2 * (encoded / w);
 }
 
+char* EncodeBase64Into(const unsigned char* data, std::int32_t length, std::int32_t width,
+                       std::int16_t crlf, char* out) {
+    const unsigned char* const end = data + length;
+    std::int32_t groups = length / 3;
+    const std::int32_t perLine = EffectiveLineWidth(width) / 4;
+    if (perLine != 0 && perLine <= kMostGroupsPerBlockLine) {
+        out = EncodeLinesInBlocks(&data, &groups, perLine, end, crlf, out);
+    }
+    // Whole lines, each followed by its break, then what is left.
+    while (perLine != 0 && groups >= perLine) {
+        out = EncodeGroups(data, perLine, end - data, out);
+        data += 3 * static_cast<std::size_t>(perLine);
+        groups -= perLine;
+        if (crlf != 0) *out++ = '\r';
+        *out++ = '\n';
+    }
+    out = EncodeGroups(data, groups, end - data, out);
+    return EncodeTail(data + 3 * static_cast<std::size_t>(groups), length % 3, out);
+}
+
 char* EncodeString64(const unsigned char* data, char** holder, std::int32_t length,
                      std::int32_t width, std::int16_t crlf) {
     if (data == nullptr || holder == nullptr || *holder != nullptr) return nullptr;
@@ -47,27 +178,22 @@ char* EncodeString64(const unsigned char* data, char** holder, std::int32_t leng
     if (size < 0 || size > kLargestCount) return nullptr;
     *holder = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
     if (*holder == nullptr) return nullptr;
+    PlatformPrepareLargeBlock(*holder, static_cast<std::size_t>(size) + 1);
 
-    const std::int32_t groups = length / 3;
-    const std::int32_t groupsPerLine = EffectiveLineWidth(width) / 4;
-    std::int32_t untilBreak = groupsPerLine;
-    char* out = *holder;
-    for (std::int32_t k = 0; k < groups; ++k, data += 3) {
-        unsigned char group[4] = {data[0], data[1], data[2], 0};
-        std::memcpy(out, EncodeTriplet(group), 4);
-        out += 4;
-        if (groupsPerLine != 0 && --untilBreak == 0) {
-            if (crlf != 0) *out++ = '\r';
-            *out++ = '\n';
-            untilBreak = groupsPerLine;
-        }
-    }
-    out = EncodeTail(data, length % 3, out);
-    *out = '\0';
-
-    if (out - *holder > size) {
+    char* end = EncodeBase64Into(data, length, width, crlf, *holder);
+    *end = '\0';
+    if (end - *holder > size) {
         std::printf("FATAL: Memory allocation in EncodeString64\n");
         return nullptr;
     }
     return *holder;
+}
+
+bool UseFastBase64(bool enabled) {
+#ifdef PIXSLING_HAVE_AVX2
+    useAvx2 = enabled && ProcessorHasAvx2();
+#else
+    (void)enabled;
+#endif
+    return useAvx2;
 }

@@ -24,9 +24,20 @@ std::int32_t EffectiveLineWidth(std::int32_t width);
 // NUL; computed wide so it cannot overflow. Negative for a negative length.
 std::int64_t Base64TextSize(std::int32_t length, std::int32_t width);
 
+// Writes the text of `length` bytes, wrapped at `width`, into `out`, which
+// has room for Base64TextSize(length, width) characters; no NUL is written.
+// Gives the end of the text.
+char* EncodeBase64Into(const unsigned char* data, std::int32_t length, std::int32_t width,
+                       std::int16_t crlf, char* out);
+
 // Encodes `length` bytes into a new heap string that the (null) holder takes,
 // with a line break (CR LF, or LF when crlf is 0) after every full line.
 // Null for null data, a holder already in use, a negative length, a text too
 // large for a signed 32-bit count, or want of memory.
 char* EncodeString64(const unsigned char* data, char** holder, std::int32_t length,
                      std::int32_t width, std::int16_t crlf);
+
+// Where the processor allows it, whole groups are encoded eight at a time
+// with AVX2; the plain loop stays for other processors. Turning it off lets
+// the tests cover the plain loop everywhere. Gives whether it is in use.
+bool UseFastBase64(bool enabled);

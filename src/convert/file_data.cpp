@@ -28,6 +28,7 @@ std::int32_t LoadFileData(const char* path, unsigned char** holder, std::int32_t
 
     *holder = static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(count) + 1, 1));
     if (*holder == nullptr) return 0;
+    PlatformPrepareLargeBlock(*holder, static_cast<std::size_t>(count) + 1);
     std::FILE* stream = std::fopen(path, mode);
     const bool whole = stream != nullptr &&
                        std::fread(*holder, 1, static_cast<std::size_t>(count), stream) ==

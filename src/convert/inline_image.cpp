@@ -50,17 +50,39 @@ bool FitsCount(const EscapedPieces& pieces, std::int32_t count, std::int32_t wid
     return total <= std::numeric_limits<std::int32_t>::max();
 }
 
-// Encodes the data and appends it with the tail; the data is released first.
-bool AppendBody(char** block, unsigned char** data, std::int32_t count, std::int32_t width) {
+// The block around the Base64 text: the text's own buffer grows to hold the
+// prefix in front and the tail behind, so the file's bytes, the text and the
+// block never stand in memory all at once. The data is released first.
+char* WrapBase64(char** prefix, char** base64) {
+    const std::size_t prefixLength = std::strlen(*prefix);
+    const std::size_t textLength = std::strlen(*base64);
+    const std::size_t total = prefixLength + textLength + sizeof kTail;
+    char* block = static_cast<char*>(std::realloc(*base64, total));
+    if (block == nullptr) return nullptr;
+    *base64 = nullptr;
+    std::memmove(block + prefixLength, block, textLength);
+    std::memcpy(block, *prefix, prefixLength);
+    std::memcpy(block + prefixLength + textLength, kTail, sizeof kTail);
+    FreeAndNull(prefix);
+    return block;
+}
+
+// Encodes the data and finishes the block; the data is released first. An
+// encoder without memory leaves the Base64 part empty.
+char* FinishBlock(char** prefix, unsigned char** data, std::int32_t count, std::int32_t width) {
     char* base64 = nullptr;
     EncodeString64(*data, &base64, count, width, 1);
     std::free(*data);
     *data = nullptr;
-    const bool ok = (base64 == nullptr || base64[0] == '\0' ||
-                     AppendText(block, base64, 0) != nullptr) &&
-                    AppendText(block, kTail, 0) != nullptr;
+    char* block = nullptr;
+    if (base64 == nullptr || base64[0] == '\0') {
+        block = AppendText(prefix, kTail, 0);
+        *prefix = nullptr;
+    } else {
+        block = WrapBase64(prefix, &base64);
+    }
     FreeAndNull(&base64);
-    return ok;
+    return block;
 }
 
 }  // namespace
@@ -78,14 +100,16 @@ char* BuildInlineImage(const char* path, std::int32_t width) {
     pieces.name = EscapeHtml(GetFileName(path));
     pieces.alt = EscapeHtml(path);
 
+    char* prefix = nullptr;
     char* block = nullptr;
-    const bool ok = pieces.type != nullptr && pieces.name != nullptr && pieces.alt != nullptr &&
-                    FitsCount(pieces, count, width) &&
-                    AppendAll(&block, {kHead, kLabel, pieces.name, kOpeningBeforeAlt, pieces.alt,
-                                       kOpeningAfterAlt, pieces.type, kEncodingLabel}) &&
-                    AppendBody(&block, &data, count, width);
+    if (pieces.type != nullptr && pieces.name != nullptr && pieces.alt != nullptr &&
+        FitsCount(pieces, count, width) &&
+        AppendAll(&prefix, {kHead, kLabel, pieces.name, kOpeningBeforeAlt, pieces.alt,
+                            kOpeningAfterAlt, pieces.type, kEncodingLabel})) {
+        block = FinishBlock(&prefix, &data, count, width);
+    }
     std::free(data);
+    FreeAndNull(&prefix);
     Release(&pieces);
-    if (!ok) FreeAndNull(&block);
     return block;
 }

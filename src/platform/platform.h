@@ -72,6 +72,12 @@ int PlatformReadKey();
 // Reads and drops every key already typed.
 void PlatformDiscardKeys();
 
+// ---- Memory --------------------------------------------------------------
+// A hint for a freshly allocated block of many megabytes, before it is first
+// touched: map it in large pages where the system can, so that filling it
+// costs fewer page faults. Blocks keep working without it.
+void PlatformPrepareLargeBlock(void* block, std::size_t size);
+
 // ---- Directory look-up ---------------------------------------------------
 // The entry a path names; in a path with wildcards in its last component,
 // the first entry that matches.

@@ -1,4 +1,5 @@
 // Process-wide services of the POSIX back end.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -21,4 +22,17 @@ const char* PlatformProgressMark() { return "\xE2\x96\xA0"; }
 // Absolute paths begin with '/' too; "//name" names a file in the root.
 bool PlatformArgumentIsPath(const char* argument) {
     return argument[0] == '/' && std::strchr(argument + 1, '/') != nullptr;
+}
+
+void PlatformPrepareLargeBlock(void* block, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHugePage = 2u << 20;
+    if (size < 4 * kHugePage) return;
+    const auto start = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(kHugePage - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)size;
+#endif
 }

@@ -14,3 +14,6 @@ void PlatformStartup() {}
 const char* PlatformProgressMark() { return "\xFE"; }
 
 bool PlatformArgumentIsPath(const char*) { return false; }
+
+// Large pages need a privilege that a console tool does not hold.
+void PlatformPrepareLargeBlock(void*, std::size_t) {}

@@ -1,0 +1,99 @@
+// The Base64 encoder on 64 MiB at width 72, against a memcpy of the same
+// size in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/base64.h"
+
+namespace {
+
+constexpr std::size_t kSize = 64u << 20;
+
+const std::vector<unsigned char>& Input() {
+    static const std::vector<unsigned char> bytes = [] {
+        std::vector<unsigned char> data(kSize);
+        std::mt19937 random(7);
+        for (auto& b : data) b = static_cast<unsigned char>(random());
+        return data;
+    }();
+    return bytes;
+}
+
+void EncodeString64At72(benchmark::State& state) {
+    const auto& input = Input();
+    for (auto _ : state) {
+        char* text = nullptr;
+        benchmark::DoNotOptimize(
+            EncodeString64(input.data(), &text, static_cast<std::int32_t>(input.size()), 72, 1));
+        std::free(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+
+// The encoder's loop alone, into memory that is already mapped.
+void EncodeIntoMappedMemory(benchmark::State& state) {
+    const auto& input = Input();
+    std::vector<char> text(static_cast<std::size_t>(Base64TextSize(kSize, 72)), 'x');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EncodeBase64Into(input.data(), kSize, 72, 1, text.data()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+
+void EncodeIntoMappedMemoryPlainLoop(benchmark::State& state) {
+    UseFastBase64(false);
+    EncodeIntoMappedMemory(state);
+    UseFastBase64(true);
+}
+
+// A copy of the input into memory that is already mapped.
+void MemcpySameSize(benchmark::State& state) {
+    const auto& input = Input();
+    std::vector<unsigned char> copy(kSize, 1);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), input.data(), kSize);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+
+BENCHMARK(EncodeString64At72)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EncodeIntoMappedMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EncodeIntoMappedMemoryPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(MemcpySameSize)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Keeps each benchmark's input rate so the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto found = run.counters.find("bytes_per_second");
+            if (found != run.counters.end()) rates[run.benchmark_name()] = found->second;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> rates;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double encoder = reporter.rates["EncodeString64At72/min_time:2.000"];
+    const double copy = reporter.rates["MemcpySameSize/min_time:2.000"];
+    if (encoder > 0 && copy > 0) {
+        std::printf("encoder %.2f GB/s, memcpy %.2f GB/s, encoder/memcpy %.2f\n", encoder / 1e9,
+                    copy / 1e9, encoder / copy);
+    }
+    return 0;
+}
