@@ -165,6 +165,21 @@ TEST_F(Conversion, NothingToConvertAfterTheReadingLine) {
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "keep me");
 }
 
+TEST_F(Conversion, InputsOfEdgeSizes) {
+    for (const std::string bytes : {std::string(1, '\xff'), std::string(54, 'L'), std::string(55, 'L')}) {
+        dir.Write("edge.gif", bytes);
+        EXPECT_EQ(Run({"edge.gif", "/q"}).out,
+                  Stdout(ReferenceBlock("edge.gif", "edge.gif", "gif", bytes, 72) + "\n"))
+            << bytes.size();
+    }
+    // Just over what a signed 32-bit count holds; sparse, so it costs no disk.
+    std::filesystem::resize_file(dir.Write("huge.png", ""), 0x80000001ULL);
+    const ProcessResult huge = Run({"huge.png", "out.htm"});
+    EXPECT_EQ(huge.out, Stdout(Banner() + Reading("huge.png")));
+    EXPECT_EQ(huge.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.htm"));
+}
+
 TEST_F(Conversion, ArgumentErrors) {
     ProcessResult run = Run({"a", "b", "c", "d", "e", "f", "/?"});
     EXPECT_EQ(run.out, Stdout("Too many parameters: use Pixsling /? for help\n"));

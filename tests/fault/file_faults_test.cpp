@@ -1,0 +1,83 @@
+// Failures at each step of writing the output, and a file that shrinks
+// between its look-up and its read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/conversion_run.h"
+#include "fault/faulty_files.h"
+#include "support/reference_block.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::vector<std::string> Listing(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs a quiet conversion of `input` to `output` with /Y and gives what it printed.
+std::string Convert(const std::string& input, const std::string& output) {
+    RunSettings settings;
+    settings.positional[0] = input.c_str();
+    settings.positional[1] = output.c_str();
+    settings.positionalCount = output.empty() ? 1 : 2;
+    settings.messages = false;
+    settings.overwrite = true;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunConversion(settings), 1);
+    std::fflush(stdout);
+    return ::testing::internal::GetCapturedStdout();
+}
+
+class FileFaults : public ::testing::Test {
+protected:
+    void TearDown() override { Faults() = FaultPlan{}; }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(FileFaults, EveryFailedStepLeavesTheTargetAndNoTemporaryFile) {
+    const std::string input = dir.Write("in.png", "image bytes");
+    for (const FileFault fault : {FileFault::Create, FileFault::Write, FileFault::Close, FileFault::Rename}) {
+        const std::string output = dir.Write("out.htm", "keep me");
+        Faults().fault = fault;
+        EXPECT_EQ(Convert(input, output), "ERROR: Cannot write output file \"" + output + "\"\n")
+            << static_cast<int>(fault);
+        EXPECT_EQ(ReadFileBytes(output), "keep me") << static_cast<int>(fault);
+        EXPECT_EQ(Listing(dir), (std::vector<std::string>{"in.png", "out.htm"})) << static_cast<int>(fault);
+    }
+}
+
+TEST_F(FileFaults, AFailedStepOnANewTargetLeavesNothing) {
+    const std::string input = dir.Write("in.png", std::string(100000, 'x'));  // past any buffer
+    for (const FileFault fault : {FileFault::Write, FileFault::Close, FileFault::Rename}) {
+        Faults().fault = fault;
+        EXPECT_EQ(Convert(input, dir / "new.htm"),
+                  "ERROR: Cannot write output file \"" + (dir / "new.htm") + "\"\n");
+        EXPECT_EQ(Listing(dir), std::vector<std::string>{"in.png"});
+    }
+}
+
+TEST_F(FileFaults, WithoutAFaultTheTargetIsReplaced) {
+    const std::string input = dir.Write("in.png", "image bytes");
+    const std::string output = dir.Write("out.htm", "old");
+    EXPECT_EQ(Convert(input, output), "");
+    EXPECT_EQ(ReadFileBytes(output), ReferenceBlock(input, "in.png", "png", "image bytes", 72) + "\r\n");
+}
+
+TEST_F(FileFaults, AFileThatShrankGivesNoBlock) {
+    const std::string input = dir.Write("in.png", "image bytes");
+    Faults().sizeShrunkBy = 5;
+    EXPECT_EQ(Convert(input, ""), "");
+    EXPECT_EQ(Convert(input, dir / "out.htm"), "");
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"in.png"});
+}
