@@ -166,7 +166,7 @@ TEST_F(Conversion, NothingToConvertAfterTheReadingLine) {
 }
 
 TEST_F(Conversion, InputsOfEdgeSizes) {
-    for (const std::string bytes : {std::string(1, '\xff'), std::string(54, 'L'), std::string(55, 'L')}) {
+    for (const std::string& bytes : {std::string(1, '\xff'), std::string(54, 'L'), std::string(55, 'L')}) {
         dir.Write("edge.gif", bytes);
         EXPECT_EQ(Run({"edge.gif", "/q"}).out,
                   Stdout(ReferenceBlock("edge.gif", "edge.gif", "gif", bytes, 72) + "\n"))
