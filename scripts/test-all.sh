@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the builds and the tests need (Debian, as root), builds the
-# POSIX program and Pixsling.exe, and runs every test: the Windows ones under
-# Wine, in a private Wine prefix made on the fly.
+# POSIX program and Pixsling.exe, and runs every test: the fuzzers for a
+# bounded time each; the POSIX suite with AddressSanitizer and
+# UndefinedBehaviorSanitizer; the Windows unit tests under Wine, in a private
+# Wine prefix made on the fly; and last the plain POSIX suite, which also
+# drives Pixsling.exe end to end under Wine and the tool under valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config libgtest-dev libvterm-dev
-          g++-mingw-w64-x86-64-posix wine wine64 icoutils)
+packages=(cmake g++ make pkg-config libgtest-dev libvterm-dev valgrind
+          g++-mingw-w64-x86-64-posix wine wine64 icoutils clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
@@ -18,7 +21,23 @@ fi
 
 jobs=$(nproc)
 
-# Pixsling.exe and its unit tests, cross-compiled.
+# ---- The fuzzers, each for a bounded time; a crash fails the run ----------
+fuzz_seconds=${PIXSLING_FUZZ_SECONDS:-30}
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPIXSLING_FUZZ=ON -DPIXSLING_TESTS=OFF
+cmake --build build-fuzz -j"$jobs"
+for fuzzer in encoder command_line key_decoder; do
+  mkdir -p "build-fuzz/corpus/$fuzzer"
+  "build-fuzz/tests/fuzz/${fuzzer}_fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+    "build-fuzz/corpus/$fuzzer" 2>&1 | tail -n 3
+done
+
+# ---- Every POSIX test, sanitized (valgrind's run is left to the plain build)
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXSLING_SANITIZE=ON
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan --output-on-failure
+
+# ---- Pixsling.exe and its unit tests, cross-compiled, run under Wine -------
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
 cmake --build build-win -j"$jobs"
 
@@ -35,10 +54,9 @@ wineserver --wait
 wineserver --persistent
 wineboot >/dev/null 2>&1
 trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
+ctest --test-dir build-win --output-on-failure
 
-# The POSIX program, its tests, and the end-to-end tests of Pixsling.exe.
+# ---- The POSIX program, its tests, and Pixsling.exe end to end ------------
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPIXSLING_WINDOWS_EXE="$PWD/build-win/Pixsling.exe"
 cmake --build build -j"$jobs"
-
-ctest --test-dir build-win --output-on-failure
 ctest --test-dir build --output-on-failure

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-extern const char kBase64Alphabet[65];
+inline constexpr char kBase64Alphabet[65] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Encodes the group's first three bytes into four alphabet characters, in
 // place, and returns the group.

@@ -22,12 +22,16 @@ struct Arguments {
     std::vector<char*> pointers;
 };
 
-RunSettings ReadAll(std::initializer_list<const char*> list) {
-    Arguments arguments(list);
+// The settings, and the arguments their texts point into.
+struct Parsed {
+    explicit Parsed(std::initializer_list<const char*> list) : arguments(list) {
+        EXPECT_EQ(arguments.Read(&settings), ArgumentsOutcome::Convert);
+    }
+    Arguments arguments;
     RunSettings settings;
-    EXPECT_EQ(arguments.Read(&settings), ArgumentsOutcome::Convert);
-    return settings;
-}
+};
+
+RunSettings ReadAll(std::initializer_list<const char*> list) { return Parsed(list).settings; }
 
 }  // namespace
 
@@ -43,7 +47,8 @@ TEST(ReadArguments, WidthSwitch) {
 }
 
 TEST(ReadArguments, SwitchesAnywhereAndInAnyCase) {
-    const RunSettings settings = ReadAll({"/quiet", "in.jpg", "/yes", "out.htm", "/force"});
+    const Parsed parsed({"/quiet", "in.jpg", "/yes", "out.htm", "/force"});
+    const RunSettings& settings = parsed.settings;
     EXPECT_FALSE(settings.messages);
     EXPECT_TRUE(settings.overwrite);
     EXPECT_TRUE(settings.force);
@@ -72,13 +77,15 @@ TEST(ReadArguments, LeadingDashBecomesSlashInPlace) {
 
 #ifdef _WIN32
 TEST(ReadArguments, EverySlashArgumentIsASwitch) {
-    const RunSettings settings = ReadAll({"/tmp/pic.jpg", "a.jpg"});
+    const Parsed parsed({"/tmp/pic.jpg", "a.jpg"});
+    const RunSettings& settings = parsed.settings;
     ASSERT_EQ(settings.positionalCount, 1);
     EXPECT_STREQ(settings.positional[0], "a.jpg");
 }
 #else
 TEST(ReadArguments, SlashPathsArePositional) {
-    const RunSettings settings = ReadAll({"/tmp/pic.jpg", "//root.htm", "-a/b"});
+    const Parsed parsed({"/tmp/pic.jpg", "//root.htm", "-a/b"});
+    const RunSettings& settings = parsed.settings;
     ASSERT_EQ(settings.positionalCount, 2);
     EXPECT_STREQ(settings.positional[0], "/tmp/pic.jpg");
     EXPECT_STREQ(settings.positional[1], "//root.htm");

@@ -1,0 +1,59 @@
+// The encoder against the plain reference encoder, and back through a decoder.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "convert/base64.h"
+#include "support/reference_block.h"
+
+namespace {
+
+int ValueOf(char c) {
+    const char* found = std::strchr(kBase64Alphabet, c);
+    return found != nullptr && c != '\0' ? static_cast<int>(found - kBase64Alphabet) : -1;
+}
+
+// Decodes text of whole groups, skipping line breaks.
+std::string Decode(const std::string& text) {
+    std::string digits;
+    for (const char c : text) {
+        if (c != '\r' && c != '\n') digits += c;
+    }
+    if (digits.size() % 4 != 0) std::abort();
+    std::string bytes;
+    for (std::size_t i = 0; i < digits.size(); i += 4) {
+        int values[4];
+        int pads = 0;
+        for (int k = 0; k < 4; ++k) {
+            values[k] = digits[i + k] == '=' ? (++pads, 0) : ValueOf(digits[i + k]);
+            if (values[k] < 0) std::abort();
+        }
+        const unsigned v = (unsigned(values[0]) << 18) | (unsigned(values[1]) << 12) |
+                           (unsigned(values[2]) << 6) | unsigned(values[3]);
+        bytes += static_cast<char>(v >> 16);
+        if (pads < 2) bytes += static_cast<char>(v >> 8);
+        if (pads < 1) bytes += static_cast<char>(v);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
+    if (size < 3) return 0;
+    const int width = static_cast<std::int8_t>(input[0]) * 3 + input[1] % 7;  // -384 to 387
+    const bool crlf = (input[2] & 1) != 0;
+    UseFastBase64((input[2] & 2) == 0);
+    const std::string bytes(reinterpret_cast<const char*>(input + 3), size - 3);
+    char* text = nullptr;
+    EncodeString64(reinterpret_cast<const unsigned char*>(bytes.data()), &text,
+                   static_cast<std::int32_t>(bytes.size()), width, crlf ? 1 : 0);
+    if (text == nullptr) std::abort();
+    const std::string encoded(text);
+    std::free(text);
+    if (encoded != ReferenceBase64(bytes, EffectiveLineWidth(width), crlf ? "\r\n" : "\n")) std::abort();
+    if (Decode(encoded) != bytes) std::abort();
+    return 0;
+}
