@@ -54,9 +54,12 @@ wineserver --wait
 wineserver --persistent
 wineboot >/dev/null 2>&1
 trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
-ctest --test-dir build-win --output-on-failure
+# Wine itself now and then fails to start a program (an empty run with no
+# message, seen about once in a thousand runs); its suites get one retry.
+ctest --test-dir build-win --output-on-failure --repeat until-pass:2
 
 # ---- The POSIX program, its tests, and Pixsling.exe end to end ------------
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPIXSLING_WINDOWS_EXE="$PWD/build-win/Pixsling.exe"
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure
+ctest --test-dir build --output-on-failure -R _wine --repeat until-pass:2
+ctest --test-dir build --output-on-failure -E _wine

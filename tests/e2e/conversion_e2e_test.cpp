@@ -157,7 +157,8 @@ TEST_F(Conversion, NothingToConvertAfterTheReadingLine) {
     // A wildcard is looked up as a directory search sees it, then opened as typed.
     for (const std::string input : {"missing.jpg", "empty.gif", "folder.png", "*.gif", "f*.jpg"}) {
         const ProcessResult run = Run({input, "out.htm"});
-        EXPECT_EQ(run.out, Stdout(Banner() + Reading(input))) << input;
+        EXPECT_EQ(run.out, Stdout(Banner() + Reading(input)))
+            << input << " exit " << run.exitCode << " signal " << run.signal << "\n" << run.err;
         EXPECT_EQ(run.exitCode, 1);
     }
     const ProcessResult empty = Run({"", "/force"});
