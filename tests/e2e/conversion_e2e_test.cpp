@@ -49,14 +49,6 @@ std::string Banner() {
 std::string Reading(const std::string& path) { return kMark + " Reading: \"" + path + "\" ...\n"; }
 std::string Wrote(const std::string& path) { return kMark + " Wrote:   \"" + path + "\"\n"; }
 
-std::vector<std::string> FolderListing(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class Conversion : public ::testing::Test {
 protected:
@@ -97,7 +89,7 @@ TEST_F(Conversion, ToAFileWithCrLf) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"),
               ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\r\n");
-    EXPECT_EQ(FolderListing(dir), (std::vector<std::string>{"bullet.jpg", "out.htm"}));
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bullet.jpg", "out.htm"}));
 }
 
 TEST_F(Conversion, ExistingOutputNeedsOverwrite) {
@@ -116,7 +108,7 @@ TEST_F(Conversion, ExistingOutputNeedsOverwrite) {
     EXPECT_EQ(run.out, Stdout(Banner() + Reading("bullet.jpg") + Wrote("out.htm")));
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"),
               ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\r\n");
-    EXPECT_EQ(FolderListing(dir), (std::vector<std::string>{"bullet.jpg", "out.htm"}));
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bullet.jpg", "out.htm"}));
     if (!kUnderWine) {  // Windows files carry no POSIX permission bits to keep
         struct stat info;
         ASSERT_EQ(stat((dir / "out.htm").c_str(), &info), 0);
@@ -237,7 +229,7 @@ TEST_F(Conversion, UnwritableOutputIsReportedAndLosesNothing) {
         EXPECT_EQ(run.out, Stdout("ERROR: Cannot write output file \"" + output + "\"\n")) << output;
         EXPECT_EQ(run.exitCode, 1);
     }
-    EXPECT_EQ(FolderListing(dir), (std::vector<std::string>{"bullet.jpg", "folder.htm", "keep.htm"}));
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bullet.jpg", "folder.htm", "keep.htm"}));
     EXPECT_EQ(ReadFileBytes(dir / "keep.htm"), "keep me");
 }
 

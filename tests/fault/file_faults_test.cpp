@@ -14,14 +14,6 @@
 
 namespace {
 
-std::vector<std::string> Listing(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Runs a quiet conversion of `input` to `output` with /Y and gives what it printed.
 std::string Convert(const std::string& input, const std::string& output) {
@@ -53,7 +45,7 @@ TEST_F(FileFaults, EveryFailedStepLeavesTheTargetAndNoTemporaryFile) {
         EXPECT_EQ(Convert(input, output), "ERROR: Cannot write output file \"" + output + "\"\n")
             << static_cast<int>(fault);
         EXPECT_EQ(ReadFileBytes(output), "keep me") << static_cast<int>(fault);
-        EXPECT_EQ(Listing(dir), (std::vector<std::string>{"in.png", "out.htm"})) << static_cast<int>(fault);
+        EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.png", "out.htm"})) << static_cast<int>(fault);
     }
 }
 
@@ -63,7 +55,7 @@ TEST_F(FileFaults, AFailedStepOnANewTargetLeavesNothing) {
         Faults().fault = fault;
         EXPECT_EQ(Convert(input, dir / "new.htm"),
                   "ERROR: Cannot write output file \"" + (dir / "new.htm") + "\"\n");
-        EXPECT_EQ(Listing(dir), std::vector<std::string>{"in.png"});
+        EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"in.png"});
     }
 }
 
@@ -79,5 +71,5 @@ TEST_F(FileFaults, AFileThatShrankGivesNoBlock) {
     Faults().sizeShrunkBy = 5;
     EXPECT_EQ(Convert(input, ""), "");
     EXPECT_EQ(Convert(input, dir / "out.htm"), "");
-    EXPECT_EQ(Listing(dir), std::vector<std::string>{"in.png"});
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"in.png"});
 }

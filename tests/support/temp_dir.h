@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -21,3 +22,6 @@ private:
 };
 
 std::string ReadFileBytes(const std::string& path);
+
+// The names in the folder, sorted.
+std::vector<std::string> ListFolder(const TempDir& dir);
