@@ -190,3 +190,16 @@ TEST(ConversionOnATerminal, TitleBarIsColouredAndTheRestPlain) {
     EXPECT_NE(terminal.Row(bar + 2).find(mark + " Reading: \"bullet.jpg\" ..."), std::string::npos)
         << dump;
 }
+
+TEST(ConversionOnATerminal, ADumbTerminalGetsPlainText) {
+    if (kUnderWine) GTEST_SKIP() << "Wine's console decides for itself";
+    PtyTerminal terminal(24, 80);
+    const std::string sample = PIXSLING_SAMPLE;
+    const std::string folder = sample.substr(0, sample.rfind('/'));
+    ASSERT_TRUE(terminal.Start(ToolCommand({"bullet.jpg", "/w:0"}), folder, "dumb"));
+    ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
+    const std::string dump = terminal.Dump();
+    const int bar = static_cast<int>(std::count(dump.begin(), dump.begin() + dump.find("Pixsling v1.05"), '\n'));
+    EXPECT_EQ(terminal.Colours(bar, 0).background, kDefault) << dump;
+    EXPECT_EQ(terminal.Colours(bar, 0).foreground, kDefault);
+}

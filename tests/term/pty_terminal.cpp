@@ -61,14 +61,15 @@ int PtyTerminal::OnTitle(int prop, void* value, void* user) {
     return 1;
 }
 
-bool PtyTerminal::Start(const std::vector<std::string>& command, const std::string& folder) {
+bool PtyTerminal::Start(const std::vector<std::string>& command, const std::string& folder,
+                        const std::string& terminalType) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(columns_);
     child_ = forkpty(&master_, nullptr, nullptr, &size);
     if (child_ < 0) return false;
     if (child_ == 0) {
-        setenv("TERM", "xterm-256color", 1);
+        setenv("TERM", terminalType.c_str(), 1);
         if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
         std::vector<char*> argv;
         for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));

@@ -29,7 +29,8 @@ public:
 
     // Starts the program in `folder` (when given) with the terminal as its
     // controlling terminal.
-    bool Start(const std::vector<std::string>& command, const std::string& folder = "");
+    bool Start(const std::vector<std::string>& command, const std::string& folder = "",
+               const std::string& terminalType = "xterm-256color");
     void Send(const std::string& bytes);
     void Resize(int rows, int columns);
 

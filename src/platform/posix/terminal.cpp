@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,8 +36,11 @@ int DescriptorOf(PlatformHandle handle) {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(handle)) - 1;
 }
 
+// A dumb terminal gets the text plainly, as redirected output does.
 bool IsTerminal(PlatformHandle handle) {
     if (handle == nullptr || handle == PlatformInvalidHandle()) return false;
+    const char* type = std::getenv("TERM");
+    if (type != nullptr && std::strcmp(type, "dumb") == 0) return false;
     return isatty(DescriptorOf(handle)) != 0;
 }
 
