@@ -32,6 +32,13 @@ constexpr bool kUnderWine = true;
 constexpr bool kUnderWine = false;
 #endif
 
+// The sample's folder: the conversions run there on "bullet.jpg", a path
+// that means the same to the POSIX program and to Pixsling.exe.
+std::string SampleFolder() {
+    const std::string sample = PIXSLING_SAMPLE;
+    return sample.substr(0, sample.rfind('/'));
+}
+
 std::string Line(int l) { return std::string(HelpText[l]).erase(std::string(HelpText[l]).find_last_not_of(' ') + 1); }
 
 class HelpScreen : public ::testing::Test {
@@ -173,9 +180,7 @@ TEST_F(HelpScreen, InterruptRestoresTheTerminal) {
 
 TEST(ConversionOnATerminal, TitleBarIsColouredAndTheRestPlain) {
     PtyTerminal terminal(24, 80);
-    const std::string sample = PIXSLING_SAMPLE;
-    const std::string folder = sample.substr(0, sample.rfind('/'));
-    ASSERT_TRUE(terminal.Start(ToolCommand({"bullet.jpg", "/w:0"}), folder));
+    ASSERT_TRUE(terminal.Start(ToolCommand({"bullet.jpg", "/w:0"}), SampleFolder()));
     ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
     EXPECT_EQ(terminal.ExitCode(), 1);
     const std::string dump = terminal.Dump();
@@ -194,9 +199,7 @@ TEST(ConversionOnATerminal, TitleBarIsColouredAndTheRestPlain) {
 TEST(ConversionOnATerminal, ADumbTerminalGetsPlainText) {
     if (kUnderWine) GTEST_SKIP() << "Wine's console decides for itself";
     PtyTerminal terminal(24, 80);
-    const std::string sample = PIXSLING_SAMPLE;
-    const std::string folder = sample.substr(0, sample.rfind('/'));
-    ASSERT_TRUE(terminal.Start(ToolCommand({"bullet.jpg", "/w:0"}), folder, "dumb"));
+    ASSERT_TRUE(terminal.Start(ToolCommand({"bullet.jpg", "/w:0"}), SampleFolder(), "dumb"));
     ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
     const std::string dump = terminal.Dump();
     const int bar = static_cast<int>(std::count(dump.begin(), dump.begin() + dump.find("Pixsling v1.05"), '\n'));

@@ -133,10 +133,6 @@ bool PtyTerminal::WaitForRow(int row, const std::string& text, int timeoutMs) {
     return WaitUntil([&] { return Row(row) == text; }, timeoutMs);
 }
 
-bool PtyTerminal::WaitForText(const std::string& text, int timeoutMs) {
-    return WaitUntil([&] { return Dump().find(text) != std::string::npos; }, timeoutMs);
-}
-
 bool PtyTerminal::WaitForExit(int timeoutMs) {
     // Drain what is left to draw too: the program may end before we read it all.
     return WaitUntil([&] {

@@ -37,7 +37,6 @@ public:
     // Pumps the program's output until `done` holds or the deadline passes.
     bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
     bool WaitForRow(int row, const std::string& text, int timeoutMs = 10000);
-    bool WaitForText(const std::string& text, int timeoutMs = 10000);
     // Waits for the program to end; false when it is still running.
     bool WaitForExit(int timeoutMs = 10000);
 
@@ -46,7 +45,6 @@ public:
     int CursorRow() const;
     int CursorColumn() const;
     const std::string& Title() const { return title_; }
-    bool Exited() const { return exited_; }
     int ExitCode() const { return exitCode_; }
     int ExitSignal() const { return exitSignal_; }
     // The terminal's modes, read on the program's side of the terminal.
