@@ -48,6 +48,7 @@ int PlatformReadKey() {
     // Bytes that came in during a cursor query may already be pending.
     DecodePending();
     while (keys.empty()) {
+        if (TtyDescriptor() < 0) return kNoTerminalKey;  // the terminal hung up
         TtyReadAvailable(-1);
         DecodePending();
     }
