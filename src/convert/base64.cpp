@@ -96,6 +96,12 @@ inline char* EncodeGroups(const unsigned char* data, std::int32_t groups, std::i
     return EncodeGroupsScalar(data, groups, out);
 }
 
+inline char* AppendBreak(char* out, std::int16_t crlf) {
+    if (crlf != 0) *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
 // Eight lines at a time are encoded in one run, which holds a whole number
 // of the fast loop's eight groups whatever the width, into a scratch text
 // that then goes out line by line with the breaks between.
@@ -110,9 +116,7 @@ char* EncodeLinesInBlocks(const unsigned char** data, std::int32_t* groups, std:
         EncodeGroups(*data, blockGroups, end - *data, scratch);
         for (int line = 0; line < 8; ++line) {
             std::memcpy(out, scratch + line * lineLength, lineLength);
-            out += lineLength;
-            if (crlf != 0) *out++ = '\r';
-            *out++ = '\n';
+            out = AppendBreak(out + lineLength, crlf);
         }
         *data += 3 * static_cast<std::size_t>(blockGroups);
         *groups -= blockGroups;
@@ -161,8 +165,7 @@ char* EncodeBase64Into(const unsigned char* data, std::int32_t length, std::int3
         out = EncodeGroups(data, perLine, end - data, out);
         data += 3 * static_cast<std::size_t>(perLine);
         groups -= perLine;
-        if (crlf != 0) *out++ = '\r';
-        *out++ = '\n';
+        out = AppendBreak(out, crlf);
     }
     out = EncodeGroups(data, groups, end - data, out);
     return EncodeTail(data + 3 * static_cast<std::size_t>(groups), length % 3, out);

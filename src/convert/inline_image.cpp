@@ -51,8 +51,8 @@ bool FitsCount(const EscapedPieces& pieces, std::int32_t count, std::int32_t wid
 }
 
 // The block around the Base64 text: the text's own buffer grows to hold the
-// prefix in front and the tail behind, so the file's bytes, the text and the
-// block never stand in memory all at once. The data is released first.
+// prefix in front and the tail behind, so the text and the block never stand
+// in memory side by side. Null, with both left to the caller, without memory.
 char* WrapBase64(char** prefix, char** base64) {
     const std::size_t prefixLength = std::strlen(*prefix);
     const std::size_t textLength = std::strlen(*base64);

@@ -44,11 +44,10 @@ bool PlatformKeyWaiting() {
 }
 
 int PlatformReadKey() {
-    if (TtyDescriptor() < 0) return kNoTerminalKey;
     // Bytes that came in during a cursor query may already be pending.
     DecodePending();
     while (keys.empty()) {
-        if (TtyDescriptor() < 0) return kNoTerminalKey;  // the terminal hung up
+        if (TtyDescriptor() < 0) return kNoTerminalKey;  // none, or it hung up
         TtyReadAvailable(-1);
         DecodePending();
     }
