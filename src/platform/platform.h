@@ -79,8 +79,9 @@ void PlatformDiscardKeys();
 void PlatformPrepareLargeBlock(void* block, std::size_t size);
 
 // ---- Directory look-up ---------------------------------------------------
-// The entry a path names; in a path with wildcards in its last component,
-// the first entry that matches.
+// The entry a path names. Only when no entry has that exact name and its last
+// component holds wildcards: the first entry that matches. A symbolic link is
+// an entry, even one that leads nowhere.
 struct PlatformEntry {
     bool found;
     bool isDirectory;
@@ -88,7 +89,45 @@ struct PlatformEntry {
 };
 PlatformEntry PlatformFindEntry(const char* path);
 
+// ---- Input files ---------------------------------------------------------
+// One file opened for reading. Failures leave their reason in
+// PlatformLastError().
+struct PlatformInputFile;
+// Null when the file cannot be opened.
+PlatformInputFile* PlatformOpenInput(const char* path);
+// Reads up to `count` bytes: the number read, 0 at the end of the file, -1 on
+// a failure.
+std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count);
+void PlatformCloseInput(PlatformInputFile* file);
+
 // ---- Output files --------------------------------------------------------
+// One page on its way to a named target, all or nothing:
+// - a regular file, a new file, or a link to either (the link is kept): a
+//   temporary file with a short name of fixed length beside the target, put
+//   in its place by PlatformFinishOutput; the replaced file's owner, group and
+//   permissions are kept where the process may set them;
+// - a stream this process already holds (/dev/stdout, /dev/fd/N, ...): its
+//   own descriptor, in its own mode, never reopened or truncated;
+// - a device or a pipe: written directly;
+// - a writable file in a folder where no temporary file can be made: written
+//   in place (the one case that is not atomic);
+// - a target whose existence or kind cannot be established: refused.
+// While a temporary file exists, the signals and console events that end the
+// process remove it first. Failures leave their reason in PlatformLastError().
+struct PlatformOutputFile;
+// Null when the target cannot be written.
+PlatformOutputFile* PlatformOpenOutput(const char* path);
+bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count);
+// Completes the page and releases `file`. False when any step failed: the
+// temporary file is then gone and the target as it was.
+bool PlatformFinishOutput(PlatformOutputFile* file);
+// Gives the page up and releases `file`: the target stays as it was.
+void PlatformAbandonOutput(PlatformOutputFile* file);
+
+// ---- Names in the page ---------------------------------------------------
+// The bytes that a name (already HTML-escaped) takes in the page.
+std::string PlatformPageText(const char* text);
+// ---- Output files, the old way (to go once nothing calls them) ----------
 enum class PlatformTarget { Missing, Regular, Other };
 // What a path names now, links followed.
 PlatformTarget PlatformTargetKind(const char* path);

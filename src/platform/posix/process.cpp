@@ -36,3 +36,6 @@ void PlatformPrepareLargeBlock(void* block, std::size_t size) {
     (void)size;
 #endif
 }
+
+// Names are bytes on POSIX: the page carries them as they are.
+std::string PlatformPageText(const char* text) { return text; }
