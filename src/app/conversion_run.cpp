@@ -34,6 +34,40 @@ void WriteToFile(const RunSettings& settings, const char* block) {
     }
 }
 
+// One line on standard error, so that a failed load under /Q can be told
+// from a page; standard output stays as it always was.
+void ReportLoadFailure(const char* input, const PageOutcome& outcome) {
+    std::fflush(stdout);
+    const LoadOutcome& load = outcome.load;
+    switch (load.failure) {
+        case LoadFailure::None: return;
+        case LoadFailure::Missing:
+            std::fprintf(stderr, "ERROR: Input file \"%s\" not found\n", input);
+            return;
+        case LoadFailure::Folder:
+            std::fprintf(stderr, "ERROR: Input file \"%s\" is a folder\n", input);
+            return;
+        case LoadFailure::Empty:
+            std::fprintf(stderr, "ERROR: Input file \"%s\" is empty\n", input);
+            return;
+        case LoadFailure::TooLarge:
+            std::fprintf(stderr, "ERROR: Input file \"%s\" is too large (at most %lld bytes)\n",
+                         input, static_cast<long long>(outcome.largest));
+            return;
+        case LoadFailure::Unreadable:
+        case LoadFailure::ReadFailed:
+            std::fprintf(stderr, "ERROR: Cannot read input file \"%s\": %s\n", input,
+                         PlatformErrorText(load.systemError).c_str());
+            return;
+        case LoadFailure::Changed:
+            std::fprintf(stderr, "ERROR: Input file \"%s\" changed while it was read\n", input);
+            return;
+        case LoadFailure::NoMemory:
+            std::fprintf(stderr, "ERROR: Not enough memory to convert \"%s\"\n", input);
+            return;
+    }
+}
+
 void WriteToStandardOutput(const char* block) {
     const std::size_t length = std::strlen(block);
     if (length == 0) return;
@@ -58,8 +92,12 @@ int RunConversion(const RunSettings& settings) {
         return 1;
     }
     if (settings.messages) std::printf("%s Reading: \"%s\" ...\n", PlatformProgressMark(), input);
-    char* block = BuildInlineImage(input, settings.width);
-    if (block == nullptr) return 1;
+    const PageOutcome page = MakeInlineImage(input, settings.width);
+    char* block = page.block;
+    if (block == nullptr) {
+        ReportLoadFailure(input, page);
+        return 1;
+    }
     if (settings.positionalCount >= 2) {
         WriteToFile(settings, block);
     } else {

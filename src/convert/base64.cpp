@@ -1,5 +1,7 @@
 #include "convert/base64.h"
 
+#include "convert/heap.h"
+
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -176,7 +178,7 @@ char* EncodeString64(const unsigned char* data, char** holder, std::int32_t leng
     if (data == nullptr || holder == nullptr || *holder != nullptr) return nullptr;
     const std::int64_t size = Base64TextSize(length, width);
     if (size < 0 || size > kLargestCount) return nullptr;
-    *holder = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1));
+    *holder = static_cast<char*>(HeapAllocate(static_cast<std::size_t>(size) + 1));
     if (*holder == nullptr) return nullptr;
     PlatformPrepareLargeBlock(*holder, static_cast<std::size_t>(size) + 1);
 

@@ -3,14 +3,40 @@
 
 #include <cstdint>
 
-// 1 when the path (wildcards allowed) names a directory entry, else 0.
+// Why an input file gave no bytes.
+enum class LoadFailure {
+    None,
+    Missing,     // no such entry
+    Folder,      // a folder, not a file
+    Empty,       // no bytes
+    TooLarge,    // more than a signed 32-bit count, or more than the page can hold
+    Unreadable,  // it cannot be opened (the system error says why)
+    ReadFailed,  // reading it failed part way (the system error says why)
+    Changed,     // it has more or fewer bytes than its look-up said
+    NoMemory,    // no memory to hold it
+};
+
+struct LoadOutcome {
+    LoadFailure failure = LoadFailure::None;
+    unsigned long systemError = 0;  // for Unreadable and ReadFailed
+};
+
+// 1 when the path names a directory entry (a link that leads nowhere
+// included; wildcards match only when no entry has the exact name), else 0.
 std::int16_t FileExists(const char* path);
 // The entry's size; 0 when nothing is found, -1 when the size does not fit a
 // signed 32-bit count.
 std::int32_t FileSize(const char* path);
-// Loads the file's bytes (at most `limit` when limit > 0) into a new block
-// followed by one zero byte, which the (null) holder takes. Gives the count;
-// 0 or less means nothing was loaded and the holder stays null. A read that
-// delivers fewer bytes than the file's size loads nothing.
+
+// Loads the file's bytes (at most `limit` when limit > 0; at most `most` in
+// all, else TooLarge, before anything is read) into a new block followed by
+// one zero byte, which the (null) holder takes. Gives the count, or 0 with
+// the holder null and `outcome` saying why. Without a limit the file must end
+// where its look-up said: a file that grew or shrank loads nothing.
+[[nodiscard]] std::int32_t LoadInput(const char* path, unsigned char** holder, std::int32_t limit,
+                                     std::int64_t most, LoadOutcome* outcome);
+
+// LoadInput without a reason and without a bound beyond 32 bits. The mode
+// text is accepted for compatibility: files are always read as bytes.
 std::int32_t LoadFileData(const char* path, unsigned char** holder, std::int32_t limit,
                           const char* mode);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "convert/heap.h"
+
 char* CopyStringN(char* dest, const char* source, std::int32_t n) {
     if (dest == nullptr) return nullptr;
     if (source == nullptr) return dest;
@@ -35,7 +37,7 @@ char* AppendText(char** holder, const char* text, std::int32_t limit) {
     std::size_t n = std::strlen(text);
     if (limit > 0 && static_cast<std::size_t>(limit) < n) n = static_cast<std::size_t>(limit);
     std::size_t held = (*holder == nullptr) ? 0 : std::strlen(*holder);
-    char* grown = static_cast<char*>(std::realloc(*holder, held + n + 1));
+    char* grown = static_cast<char*>(HeapResize(*holder, held + n + 1));
     if (grown == nullptr) return FreeAndNull(holder);
     std::memcpy(grown + held, text, n);
     grown[held + n] = '\0';
@@ -70,7 +72,7 @@ char* EscapeHtml(const char* text) {
         const char* entity = EntityFor(*p);
         size += entity ? std::strlen(entity) : 1;
     }
-    char* escaped = static_cast<char*>(std::malloc(size));
+    char* escaped = static_cast<char*>(HeapAllocate(size));
     if (escaped == nullptr) return nullptr;
     char* out = escaped;
     for (const char* p = text; *p != '\0'; ++p) {

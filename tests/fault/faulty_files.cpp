@@ -1,21 +1,21 @@
-// The real POSIX file layer under other names, and wrappers in its place that
-// fail where Faults() says.
+// The real POSIX file layer, with wrappers in place of the system calls
+// under the output files, the directory look-up and the heap that fail where
+// Faults() says.
 #include "fault/faulty_files.h"
 
-#include <cstdio>
-#include <string>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+
+#include "convert/heap.h"
 #include "platform/platform.h"
+#include "platform/posix/system_calls.h"
 
 #define PlatformFindEntry RealPlatformFindEntry
-#define PlatformTargetKind RealPlatformTargetKind
-#define PlatformCreateTempBeside RealPlatformCreateTempBeside
-#define PlatformReplaceFile RealPlatformReplaceFile
 #include "platform/posix/files.cpp"
 #undef PlatformFindEntry
-#undef PlatformTargetKind
-#undef PlatformCreateTempBeside
-#undef PlatformReplaceFile
 
 FaultPlan& Faults() {
     static FaultPlan plan;
@@ -24,29 +24,52 @@ FaultPlan& Faults() {
 
 PlatformEntry PlatformFindEntry(const char* path) {
     PlatformEntry entry = RealPlatformFindEntry(path);
-    if (entry.found && !entry.isDirectory) entry.size += Faults().sizeShrunkBy;
+    if (entry.found && !entry.isDirectory) {
+        entry.size = static_cast<std::uint64_t>(static_cast<std::int64_t>(entry.size) + Faults().sizeError);
+    }
     return entry;
 }
 
-PlatformTarget PlatformTargetKind(const char* path) { return RealPlatformTargetKind(path); }
+namespace {
 
-// The temporary file is really made, so the tests can see it go again; the
-// stream handed back writes to a full device instead.
-std::FILE* PlatformCreateTempBeside(const char* target, std::string* tempPath) {
-    if (Faults().fault == FileFault::Create) return nullptr;
-    std::FILE* real = RealPlatformCreateTempBeside(target, tempPath);
-    if (real == nullptr || (Faults().fault != FileFault::Write && Faults().fault != FileFault::Close)) {
-        return real;
-    }
-    std::fclose(real);
-    std::FILE* full = std::fopen("/dev/full", "wb");
-    // Unbuffered, the first write fails; buffered, a short text fails only
-    // when closing flushes it.
-    if (Faults().fault == FileFault::Write) std::setvbuf(full, nullptr, _IONBF, 0);
-    return full;
+int Refused(int error) {
+    errno = error;
+    return -1;
 }
 
-bool PlatformReplaceFile(const char* from, const char* to) {
-    if (Faults().fault == FileFault::Rename) return false;
-    return RealPlatformReplaceFile(from, to);
+bool AllocationFails() {
+    return ++Faults().allocationsSoFar == Faults().failingAllocation;
+}
+
+}  // namespace
+
+// Only new files are refused: the in-place fallback opens without O_CREAT.
+int SystemOpenAt(int folder, const char* name, int flags, mode_t mode) {
+    if (Faults().fault == FileFault::Create && (flags & O_CREAT) != 0) return Refused(ENOSPC);
+    return openat(folder, name, flags, mode);
+}
+
+ssize_t SystemWrite(int descriptor, const void* bytes, size_t count) {
+    if (Faults().fault == FileFault::Write) return Refused(ENOSPC);
+    return write(descriptor, bytes, count);
+}
+
+int SystemClose(int descriptor) {
+    const int closed = close(descriptor);
+    return Faults().fault == FileFault::Close ? Refused(EIO) : closed;
+}
+
+int SystemRenameAt(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (Faults().fault == FileFault::Rename) return Refused(EXDEV);
+    return renameat(fromFolder, from, toFolder, to);
+}
+
+void* HeapAllocate(std::size_t size) { return AllocationFails() ? nullptr : std::malloc(size); }
+
+void* HeapAllocateZeroed(std::size_t size) {
+    return AllocationFails() ? nullptr : std::calloc(size, 1);
+}
+
+void* HeapResize(void* block, std::size_t size) {
+    return AllocationFails() ? nullptr : std::realloc(block, size);
 }

@@ -1,21 +1,24 @@
-// The POSIX file layer with one step made to fail on request.
+// The POSIX file layer and the heap with one step made to fail on request.
 #pragma once
 
 #include <cstdint>
 
 enum class FileFault {
     None,
-    Create,          // no temporary file can be made
-    Write,           // writing to the temporary file fails at once
-    Close,           // the bytes are taken but closing the file fails
-    Rename,          // the temporary file cannot replace the target
+    Create,  // no temporary file can be made
+    Write,   // writing the output fails at once
+    Close,   // the bytes are taken but closing the file fails
+    Rename,  // the temporary file cannot replace the target
 };
 
 struct FaultPlan {
     FileFault fault = FileFault::None;
-    // Added to every size the directory look-up reports, as if the file had
-    // shrunk after it was looked up.
-    std::uint64_t sizeShrunkBy = 0;
+    // Added to every size the directory look-up reports: positive as if the
+    // file had shrunk after it was looked up, negative as if it had grown.
+    std::int64_t sizeError = 0;
+    // The heap call (counted from 1) that fails; 0 for none.
+    int failingAllocation = 0;
+    int allocationsSoFar = 0;
 };
 
 FaultPlan& Faults();

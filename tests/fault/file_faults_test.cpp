@@ -68,7 +68,7 @@ TEST_F(FileFaults, WithoutAFaultTheTargetIsReplaced) {
 
 TEST_F(FileFaults, AFileThatShrankGivesNoBlock) {
     const std::string input = dir.Write("in.png", "image bytes");
-    Faults().sizeShrunkBy = 5;
+    Faults().sizeError = 5;
     EXPECT_EQ(Convert(input, ""), "");
     EXPECT_EQ(Convert(input, dir / "out.htm"), "");
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"in.png"});

@@ -15,7 +15,7 @@ head -c 100000 /dev/urandom > big.png
 check() {
   valgrind --quiet --error-exitcode=99 --leak-check=full \
     --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
-    "$tool" "$@" > /dev/null 2>valgrind.log || status=$?
+    --log-file=valgrind.log "$tool" "$@" > /dev/null 2>&1 || status=$?
   if [ "${status:-1}" -eq 99 ] || [ -s valgrind.log ]; then
     echo "memcheck found errors in: pixsling $*"; cat valgrind.log; exit 1
   fi

@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,8 @@
 // standard output on a terminal is unbuffered.
 void PlatformStartup() {
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit makes the write fail instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (isatty(1)) std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
@@ -39,3 +42,9 @@ void PlatformPrepareLargeBlock(void* block, std::size_t size) {
 
 // Names are bytes on POSIX: the page carries them as they are.
 std::string PlatformPageText(const char* text) { return text; }
+
+unsigned long PlatformLastError() { return static_cast<unsigned long>(errno); }
+
+std::string PlatformErrorText(unsigned long code) {
+    return std::strerror(static_cast<int>(code));
+}

@@ -171,12 +171,6 @@ bool PlatformSetTitle(PlatformHandle handle, const char* title) {
 // A terminal window has no icons of ours to clear.
 void PlatformClearWindowIcons(const char*) {}
 
-unsigned long PlatformLastError() { return static_cast<unsigned long>(errno); }
-
-std::string PlatformErrorText(unsigned long code) {
-    return std::strerror(static_cast<int>(code));
-}
-
 void PlatformErrorBox(const char* caption, const char* text) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", caption, text);

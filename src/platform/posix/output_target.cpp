@@ -1,0 +1,90 @@
+#include "platform/posix/output_target.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// As many links as the system itself follows before it gives up.
+constexpr int kMostLinks = 40;
+
+// The number after `prefix`, or -1 when `path` is not prefix + digits.
+int NumberAfter(const std::string& path, const std::string& prefix) {
+    if (path.compare(0, prefix.size(), prefix) != 0) return -1;
+    const std::string digits = path.substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    return std::atoi(digits.c_str());
+}
+
+// The names under which a process reaches its own open descriptors. Opening
+// one anew would truncate the file behind it, or replace it by rename, where
+// the descriptor may be appending to it.
+int StreamDescriptorOf(const std::string& path) {
+    if (path == "/dev/stdin") return 0;
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    const std::string prefixes[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
+                                    "/proc/" + std::to_string(getpid()) + "/fd/"};
+    for (const std::string& prefix : prefixes) {
+        const int number = NumberAfter(path, prefix);
+        if (number >= 0) return number;
+    }
+    return -1;
+}
+
+bool ReadLink(const std::string& path, std::string* target) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
+        if (length < 0) return false;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            target->assign(buffer.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string LastComponent(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Each link is followed by hand, so that a link that leads nowhere still
+// names the file to create, and a link to a stream is seen as one.
+OutputTarget ResolveOutputTarget(const char* path) {
+    std::string current = path;
+    for (int hop = 0; hop <= kMostLinks; ++hop) {
+        const int stream = StreamDescriptorOf(current);
+        if (stream >= 0) return {OutputKind::Stream, stream, current};
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0) {
+            if (errno == ENOENT) return {OutputKind::File, -1, current};
+            return {OutputKind::Refused, -1, current};
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            return {S_ISREG(info.st_mode) ? OutputKind::File : OutputKind::Other, -1, current};
+        }
+        std::string next;
+        if (!ReadLink(current, &next)) return {OutputKind::Refused, -1, current};
+        current = next.empty() || next[0] == '/' ? next : FolderOf(current) + "/" + next;
+    }
+    errno = ELOOP;
+    return {OutputKind::Refused, -1, current};
+}
