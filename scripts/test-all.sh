@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libgtest-dev libvterm-dev valgrind
-          g++-mingw-w64-x86-64-posix wine wine64 icoutils clang libclang-rt-14-dev)
+          g++-mingw-w64-x86-64-posix wine wine64 icoutils clang libclang-rt-14-dev util-linux)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
@@ -23,8 +23,10 @@ jobs=$(nproc)
 
 # ---- The fuzzers, each for a bounded time; a crash fails the run ----------
 fuzz_seconds=${PIXSLING_FUZZ_SECONDS:-30}
+# Every tree states each option it relies on: a cache left by another
+# command (the README's first one builds without tests) must not decide.
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPIXSLING_FUZZ=ON -DPIXSLING_TESTS=OFF
+  -DPIXSLING_FUZZ=ON -DPIXSLING_SANITIZE=OFF -DPIXSLING_TESTS=OFF
 cmake --build build-fuzz -j"$jobs"
 for fuzzer in encoder command_line key_decoder; do
   mkdir -p "build-fuzz/corpus/$fuzzer"
@@ -33,12 +35,14 @@ for fuzzer in encoder command_line key_decoder; do
 done
 
 # ---- Every POSIX test, sanitized (valgrind's run is left to the plain build)
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXSLING_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXSLING_SANITIZE=ON \
+  -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON
 cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure
+ctest --test-dir build-asan --output-on-failure --no-tests=error
 
 # ---- Pixsling.exe and its unit tests, cross-compiled, run under Wine -------
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DPIXSLING_SANITIZE=OFF -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON
 cmake --build build-win -j"$jobs"
 
 # A Wine of our own: nothing of the user's Wine set-up is used or changed.
@@ -56,10 +60,11 @@ wineboot >/dev/null 2>&1
 trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
 # Wine itself now and then fails to start a program (an empty run with no
 # message, seen about once in a thousand runs); its suites get one retry.
-ctest --test-dir build-win --output-on-failure --repeat until-pass:2
+ctest --test-dir build-win --output-on-failure --no-tests=error --repeat until-pass:2
 
 # ---- The POSIX program, its tests, and Pixsling.exe end to end ------------
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPIXSLING_WINDOWS_EXE="$PWD/build-win/Pixsling.exe"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPIXSLING_SANITIZE=OFF -DPIXSLING_FUZZ=OFF \
+  -DPIXSLING_TESTS=ON -DPIXSLING_WINDOWS_EXE="$PWD/build-win/Pixsling.exe"
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -R _wine --repeat until-pass:2
-ctest --test-dir build --output-on-failure -E _wine
+ctest --test-dir build --output-on-failure --no-tests=error -R _wine --repeat until-pass:2
+ctest --test-dir build --output-on-failure --no-tests=error -E _wine

@@ -138,7 +138,24 @@ TEST_F(Conversion, UnsupportedTypes) {
     EXPECT_EQ(quiet.exitCode, 1);
     EXPECT_EQ(Run({"noext", "/force", "/q"}).out,
               Stdout(ReferenceBlock("noext", "noext", "", Sample(), 72) + "\n"));
-    EXPECT_EQ(Run({"x.Jpeg", "/q"}).out, "");  // accepted type, missing file
+}
+
+// Each accepted extension, in any letter case, passes the type check: the
+// run goes on to the "Reading" line, which a refused type never reaches.
+TEST_F(Conversion, AcceptedExtensions) {
+    for (const std::string name : {"a.bmp", "a.gif", "a.jpg", "a.jpeg", "a.png", "a.ico", "PICTURE.JPG",
+                                   "x.Jpeg", "b.BMP"}) {
+        CopySample(name);
+        const std::string head = Stdout(Banner() + Reading(name));
+        EXPECT_EQ(Run({name}).out.substr(0, head.size()), head) << name;
+    }
+    for (const std::string name : {"a.jpe", "a.pcx", "a.jpeg.txt"}) {
+        CopySample(name);
+        const std::string extension = name.substr(name.rfind('.'));
+        EXPECT_EQ(Run({name}).out,
+                  Stdout(Banner() + "ERROR: Unsupported image type '" + extension + "' - use /FORCE\n"))
+            << name;
+    }
 }
 
 TEST_F(Conversion, NothingToConvertAfterTheReadingLine) {

@@ -66,6 +66,46 @@ TEST_F(FileFaults, WithoutAFaultTheTargetIsReplaced) {
     EXPECT_EQ(ReadFileBytes(output), ReferenceBlock(input, "in.png", "png", "image bytes", 72) + "\r\n");
 }
 
+// Every allocation of a conversion, failed in turn (the file's block, the
+// escaped names, the page's pieces, the encoder's text, the finished page):
+// either the whole page or no page at all, and the old file kept.
+TEST_F(FileFaults, EveryFailedAllocationGivesNoPage) {
+    const std::string bytes(100000, 'x');
+    const std::string input = dir.Write("in.png", bytes);
+    const std::string page = ReferenceBlock(input, "in.png", "png", bytes, 72);
+    int failed = 0;
+    for (int allocation = 1; allocation < 100; ++allocation) {
+        const std::string output = dir.Write("out.htm", "keep me");
+        Faults() = FaultPlan{};
+        Faults().failingAllocation = allocation;
+        ::testing::internal::CaptureStderr();
+        const std::string out = Convert(input, output);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (Faults().allocationsSoFar < allocation) {
+            EXPECT_EQ(ReadFileBytes(output), page + "\r\n");
+            break;
+        }
+        ++failed;
+        EXPECT_EQ(out, "") << allocation;
+        EXPECT_EQ(err, "ERROR: Not enough memory to convert \"" + input + "\"\n") << allocation;
+        EXPECT_EQ(ReadFileBytes(output), "keep me") << allocation;
+        Faults().allocationsSoFar = 0;  // the same failure, to standard output
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Convert(input, ""), "") << allocation;
+        ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_GE(failed, 5);
+}
+
+TEST_F(FileFaults, AFileThatGrewGivesNoBlock) {
+    const std::string input = dir.Write("in.png", "image bytes");
+    Faults().sizeError = -5;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Convert(input, ""), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ERROR: Input file \"" + input + "\" changed while it was read\n");
+}
+
 TEST_F(FileFaults, AFileThatShrankGivesNoBlock) {
     const std::string input = dir.Write("in.png", "image bytes");
     Faults().sizeError = 5;

@@ -1,0 +1,249 @@
+// Every way we know to lose or corrupt a user's file, tried on the built POSIX
+// program: odd targets, other users, signals mid-write, too little memory.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/reference_block.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const char kNobody[] = "65534";
+
+std::string Page(const std::string& path, const std::string& bytes) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string type = name.substr(name.rfind('.') + 1);
+    return ReferenceBlock(path, name, type, bytes, 72);
+}
+
+bool IsRoot() { return geteuid() == 0; }
+
+#ifdef PIXSLING_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The command as the user "nobody" when we are root, else as ourselves
+// (whom permissions bind anyway).
+std::vector<std::string> AsOtherUser(std::vector<std::string> command) {
+    if (!IsRoot()) return command;
+    std::vector<std::string> prefix = {"/usr/bin/setpriv", std::string("--reuid=") + kNobody,
+                                       std::string("--regid=") + kNobody, "--clear-groups"};
+    prefix.insert(prefix.end(), command.begin(), command.end());
+    return prefix;
+}
+
+// Runs a shell line with the tool as "$0" (for redirections and limits).
+ProcessResult Shell(const std::string& line, const std::string& folder) {
+    return RunProcess({"/bin/sh", "-c", line, PIXSLING_BINARY}, folder);
+}
+
+std::vector<std::string> Leftovers(const TempDir& dir) {
+    std::vector<std::string> hidden;
+    for (const std::string& name : ListFolder(dir)) {
+        if (name.rfind(".pxs", 0) == 0) hidden.push_back(name);
+    }
+    return hidden;
+}
+
+class FileSafety : public ::testing::Test {
+protected:
+    ProcessResult Run(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {PIXSLING_BINARY};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunProcess(command, dir.path());
+    }
+    std::string Sample() { return ReadFileBytes(PIXSLING_SAMPLE); }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(FileSafety, ADanglingLinkIsAnExistingEntryAndKeepsPointing) {
+    dir.Write("a.jpg", Sample());
+    ASSERT_EQ(symlink("missing.htm", (dir / "d.htm").c_str()), 0);
+    ProcessResult run = Run({"a.jpg", "d.htm", "/Q"});
+    EXPECT_EQ(run.out, "ERROR: Output file \"d.htm\" already exists. Use /Y to overwrite\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.htm"));
+
+    run = Run({"a.jpg", "d.htm", "/Q", "/Y"});
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "d.htm"));
+    EXPECT_EQ(ReadFileBytes(dir / "missing.htm"), Page("a.jpg", Sample()) + "\r\n");
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+}
+
+// The stream's own descriptor, in its own mode: appending stays appending.
+TEST_F(FileSafety, NamesOfOpenStreamsWriteThroughTheirDescriptor) {
+    dir.Write("a.jpg", Sample());
+    for (const std::string target : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev/stderr"}) {
+        dir.Write("log.txt", "log 1\n");
+        const std::string stream = target == "/dev/stderr" ? "2" : "";
+        const ProcessResult run =
+            Shell("exec \"$0\" a.jpg " + target + " /Y /Q " + stream + ">> log.txt", dir.path());
+        EXPECT_EQ(ReadFileBytes(dir / "log.txt"), "log 1\n" + Page("a.jpg", Sample()) + "\r\n")
+            << target << "\n" << run.out << run.err;
+        EXPECT_EQ(run.exitCode, 1);
+    }
+    // A stream the process does not hold cannot be written.
+    const ProcessResult closed = Shell("exec \"$0\" a.jpg /dev/fd/7 /Y /Q", dir.path());
+    EXPECT_EQ(closed.out, "ERROR: Cannot write output file \"/dev/fd/7\"\n");
+}
+
+// Paths near the system's limit are used relative to the test folder, whose
+// own absolute path would push them over it.
+TEST_F(FileSafety, LongNamesAndPathsAreWritten) {
+    dir.Write("a.jpg", Sample());
+    const std::string longName = std::string(244, 'q') + ".htm";
+    std::string folder = ".";
+    while (4090 - folder.size() > 240) folder += "/" + std::string(199, 'f');
+    std::filesystem::create_directories(dir / folder);
+    const std::string longPath = folder + "/" + std::string(4090 - folder.size() - 5, 'p') + ".htm";
+    ASSERT_EQ(longPath.size(), 4090u);
+    for (const std::string& output : {longName, longPath}) {
+        RunProcess({"/bin/sh", "-c", "printf old > \"$0\"", output}, dir.path());
+        ASSERT_EQ(RunProcess({"/bin/cat", output}, dir.path()).out, "old");
+        const ProcessResult run = Run({"a.jpg", output, "/Y", "/Q"});
+        EXPECT_EQ(run.out, "") << output.size();
+        EXPECT_EQ(RunProcess({"/bin/cat", output}, dir.path()).out, Page("a.jpg", Sample()) + "\r\n")
+            << output.size();
+    }
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+}
+
+// No temporary file can be made there: the page goes into the file itself.
+TEST_F(FileSafety, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
+    const std::string folder = dir / "ro";
+    std::filesystem::create_directory(folder);
+    const std::string input = dir.Write("a.jpg", Sample());
+    const std::string output = dir.Write("ro/out.htm", std::string(5000, 'o'));
+    ASSERT_EQ(chmod(output.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const ProcessResult run =
+        RunProcess(AsOtherUser({PIXSLING_BINARY, input, output, "/Y", "/Q"}), dir.path());
+    EXPECT_EQ(run.out, "") << run.err;
+    EXPECT_EQ(ReadFileBytes(output), Page(input, Sample()) + "\r\n");
+    // A file it may not write stays as it was.
+    ASSERT_EQ(chmod(output.c_str(), 0644), 0);
+    const ProcessResult refused =
+        RunProcess(AsOtherUser({PIXSLING_BINARY, input, output, "/Y", "/Q"}), dir.path());
+    EXPECT_EQ(refused.out, "ERROR: Cannot write output file \"" + output + "\"\n");
+    EXPECT_EQ(ReadFileBytes(output), Page(input, Sample()) + "\r\n");
+    chmod(folder.c_str(), 0755);
+}
+
+// Owner and group stay where they may; set-ID bits never come to mean
+// another user.
+TEST_F(FileSafety, ReplacingKeepsOwnerOrDropsSetId) {
+    if (!IsRoot()) GTEST_SKIP() << "needs root to make files of another user";
+    const std::string input = dir.Write("a.jpg", Sample());
+    const std::string theirs = dir.Write("theirs.htm", "old");
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(theirs.c_str(), 04751), 0);
+    EXPECT_EQ(Run({"a.jpg", "theirs.htm", "/Y", "/Q"}).out, "");
+    struct stat info;
+    ASSERT_EQ(stat(theirs.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 04751u);
+
+    // Nobody replaces root's set-ID file in a folder open to all.
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    const std::string roots = dir.Write("roots.htm", "old");
+    ASSERT_EQ(chmod(roots.c_str(), 06777), 0);
+    EXPECT_EQ(RunProcess(AsOtherUser({PIXSLING_BINARY, input, roots, "/Y", "/Q"}), dir.path()).out, "");
+    ASSERT_EQ(stat(roots.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0777u);
+    EXPECT_EQ(ReadFileBytes(roots), Page(input, Sample()) + "\r\n");
+}
+
+TEST_F(FileSafety, ASignalMidWriteLeavesTheTargetAndNoTemporaryFile) {
+    // Zeros cost no disk and take long enough to encode and write.
+    std::filesystem::resize_file(dir.Write("big.png", ""), 384u << 20);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        dir.Write("out.htm", "OLD");
+        const pid_t child = fork();
+        if (child == 0) {
+            setsid();
+            if (chdir(dir.path().c_str()) != 0) _exit(126);
+            execl(PIXSLING_BINARY, PIXSLING_BINARY, "big.png", "out.htm", "/Y", "/Q", nullptr);
+            _exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Leftovers(dir).empty() && std::chrono::steady_clock::now() < deadline &&
+               waitpid(child, nullptr, WNOHANG) == 0) {
+        }
+        ASSERT_FALSE(Leftovers(dir).empty()) << "no temporary file was seen";
+        kill(child, signalNumber);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
+        EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "OLD") << signalNumber;
+        EXPECT_EQ(Leftovers(dir), std::vector<std::string>{}) << signalNumber;
+    }
+}
+
+TEST_F(FileSafety, AFailedLoadSaysWhyOnStandardError) {
+    if (kSanitized) GTEST_SKIP() << "a memory limit stops a sanitized program at its start";
+    dir.Write("empty.gif", "");
+    dir.Write("secret.jpg", Sample());
+    ASSERT_EQ(chmod((dir / "secret.jpg").c_str(), 0), 0);
+    std::filesystem::create_directory(dir / "folder.png");
+    std::filesystem::resize_file(dir.Write("huge.png", ""), 1600000000u);
+    struct Case {
+        std::string input, error;
+    } cases[] = {
+        {"missing.jpg", "ERROR: Input file \"missing.jpg\" not found\n"},
+        {"empty.gif", "ERROR: Input file \"empty.gif\" is empty\n"},
+        {"folder.png", "ERROR: Input file \"folder.png\" is a folder\n"},
+        {"secret.jpg", "ERROR: Cannot read input file \"secret.jpg\": Permission denied\n"},
+        // Refused from its size alone: under this limit a read would fail.
+        // The largest input is the one whose page, this name's included,
+        // still fits 2^31 - 1 bytes at 72 characters a line.
+        {"huge.png", "ERROR: Input file \"huge.png\" is too large (at most 1567082561 bytes)\n"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult run = RunProcess(
+            AsOtherUser({"/bin/sh", "-c", "ulimit -v 200000; exec \"$0\" \"$1\" /Q", PIXSLING_BINARY, c.input}),
+            dir.path());
+        EXPECT_EQ(run.out, "") << c.input;
+        EXPECT_EQ(run.err, c.error);
+        EXPECT_EQ(run.exitCode, 1);
+    }
+}
+
+// The page needs more memory than the limit allows: no page, no "Wrote",
+// the old file as it was.
+TEST_F(FileSafety, OutOfMemoryGivesNoPage) {
+    if (kSanitized) GTEST_SKIP() << "a memory limit stops a sanitized program at its start";
+    std::filesystem::resize_file(dir.Write("big.jpg", ""), 200u << 20);
+    dir.Write("lim.htm", "OLD\n");
+    const ProcessResult run = Shell("ulimit -v 330000; exec \"$0\" big.jpg lim.htm /Y", dir.path());
+    EXPECT_EQ(run.out.find("Wrote"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "ERROR: Not enough memory to convert \"big.jpg\"\n");
+    EXPECT_EQ(ReadFileBytes(dir / "lim.htm"), "OLD\n");
+    const ProcessResult toStdout = Shell("ulimit -v 330000; exec \"$0\" big.jpg /Q", dir.path());
+    EXPECT_EQ(toStdout.out, "");
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+}
+
+// A real "shot?.png" is that file, whole, not the first match's size.
+TEST_F(FileSafety, AWildcardCharacterInARealNameIsThatName) {
+    dir.Write("shota.png", std::string(10, 'a'));
+    const std::string bytes(5000, 'q');
+    dir.Write("shot?.png", bytes);
+    EXPECT_EQ(Run({"shot?.png", "/q"}).out, Page("shot?.png", bytes) + "\n");
+}
