@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "app/banner.h"
-#include "app/output_file.h"
 #include "convert/file_data.h"
-#include "convert/inline_image.h"
+#include "convert/page_writer.h"
+#include "app/page_sinks.h"
 #include "convert/path_names.h"
 #include "convert/text_ops.h"
 #include "platform/platform.h"
@@ -23,22 +23,10 @@ bool IsAcceptedExtension(const char* extension) {
     return false;
 }
 
-void WriteToFile(const RunSettings& settings, const char* block) {
-    const char* output = settings.positional[1];
-    if (FileExists(output) != 0 && !settings.overwrite) {
-        std::printf("ERROR: Output file \"%s\" already exists. Use /Y to overwrite\n", output);
-    } else if (!WriteOutputFile(output, block)) {
-        std::printf("ERROR: Cannot write output file \"%s\"\n", output);
-    } else if (settings.messages) {
-        std::printf("%s Wrote:   \"%s\"\n", PlatformProgressMark(), output);
-    }
-}
-
 // One line on standard error, so that a failed load under /Q can be told
 // from a page; standard output stays as it always was.
-void ReportLoadFailure(const char* input, const PageOutcome& outcome) {
+void ReportLoadFailure(const char* input, const LoadOutcome& load, std::int64_t largest) {
     std::fflush(stdout);
-    const LoadOutcome& load = outcome.load;
     switch (load.failure) {
         case LoadFailure::None: return;
         case LoadFailure::Missing:
@@ -52,7 +40,7 @@ void ReportLoadFailure(const char* input, const PageOutcome& outcome) {
             return;
         case LoadFailure::TooLarge:
             std::fprintf(stderr, "ERROR: Input file \"%s\" is too large (at most %lld bytes)\n",
-                         input, static_cast<long long>(outcome.largest));
+                         input, static_cast<long long>(largest));
             return;
         case LoadFailure::Unreadable:
         case LoadFailure::ReadFailed:
@@ -68,11 +56,78 @@ void ReportLoadFailure(const char* input, const PageOutcome& outcome) {
     }
 }
 
-void WriteToStandardOutput(const char* block) {
-    const std::size_t length = std::strlen(block);
-    if (length == 0) return;
-    std::fwrite(block, 1, length, stdout);
-    std::putchar('\n');
+// The page for the input: read from the file as it is written, or, when it
+// is to replace the input itself, from a copy in memory, since the file may
+// be overwritten in place.
+struct PageJob {
+    const RunSettings* settings;
+    const PageNames* names;
+    PageInput* input;
+};
+
+PageWritten WriteFrom(const PageJob& job, PageSink* sink, bool fromMemory) {
+    const std::int32_t width = job.settings->width;
+    if (!fromMemory) {
+        FileSource source(job.input->file);
+        return WritePage(*job.names, &source, job.input->size, width, sink);
+    }
+    PageWritten written;
+    unsigned char* bytes = nullptr;
+    written.input = ReadAll(job.input, &bytes);
+    if (written.input.failure != LoadFailure::None) return written;
+    MemorySource source(bytes, static_cast<std::size_t>(job.input->size));
+    written = WritePage(*job.names, &source, job.input->size, width, sink);
+    std::free(bytes);
+    return written;
+}
+
+void ReportFileFailure(const PageJob& job, const PageWritten& written, const char* output) {
+    if (written.sinkFailed || written.input.failure == LoadFailure::None) {
+        std::printf("ERROR: Cannot write output file \"%s\"\n", output);
+    } else {
+        ReportLoadFailure(job.settings->positional[0], written.input, 0);
+    }
+}
+
+void WriteToFile(const PageJob& job) {
+    const RunSettings& settings = *job.settings;
+    const char* output = settings.positional[1];
+    if (FileExists(output) != 0 && !settings.overwrite) {
+        std::printf("ERROR: Output file \"%s\" already exists. Use /Y to overwrite\n", output);
+        return;
+    }
+    const bool fromMemory = PlatformSameFile(settings.positional[0], output);
+    PlatformOutputFile* file = PlatformOpenOutput(output);
+    if (file == nullptr) {
+        std::printf("ERROR: Cannot write output file \"%s\"\n", output);
+        return;
+    }
+    OutputFileSink sink(file);
+    PageWritten written = WriteFrom(job, &sink, fromMemory);
+    if (written.Complete() && !(sink.Write("\r\n", 2) && sink.Flush())) written.sinkFailed = true;
+    if (!written.Complete()) {
+        PlatformAbandonOutput(file);
+    } else if (!PlatformFinishOutput(file)) {
+        written.sinkFailed = true;
+    }
+    if (!written.Complete()) {
+        ReportFileFailure(job, written, output);
+    } else if (settings.messages) {
+        std::printf("%s Wrote:   \"%s\"\n", PlatformProgressMark(), output);
+    }
+}
+
+// A failure once the page has begun cannot take it back: it is reported, so
+// that what came out is never passed off as a page.
+void WriteToStandardOutput(const PageJob& job) {
+    StandardOutputSink sink;
+    const PageWritten written = WriteFrom(job, &sink, false);
+    if (!written.Complete()) {
+        if (!written.sinkFailed) ReportLoadFailure(job.settings->positional[0], written.input, 0);
+        return;
+    }
+    // A failed write is reported with the stream's error, at the end.
+    if (sink.Write("\n", 1)) static_cast<void>(sink.Flush());
 }
 
 }  // namespace
@@ -92,18 +147,29 @@ int RunConversion(const RunSettings& settings) {
         return 1;
     }
     if (settings.messages) std::printf("%s Reading: \"%s\" ...\n", PlatformProgressMark(), input);
-    const PageOutcome page = MakeInlineImage(input, settings.width);
-    char* block = page.block;
-    if (block == nullptr) {
-        ReportLoadFailure(input, page);
+    PageNames names;
+    if (input[0] == '\0') {
+        ReportLoadFailure(input, {LoadFailure::Missing, 0}, 0);
         return 1;
     }
-    if (settings.positionalCount >= 2) {
-        WriteToFile(settings, block);
-    } else {
-        WriteToStandardOutput(block);
+    if (!MakePageNames(input, &names)) {
+        ReportLoadFailure(input, {LoadFailure::NoMemory, 0}, 0);
+        return 1;
     }
-    std::free(block);
+    const std::int64_t largest = LargestPageInput(names, settings.width);
+    PageInput page;
+    const LoadOutcome opened = OpenInput(input, 0, largest, &page);
+    if (opened.failure != LoadFailure::None) {
+        ReportLoadFailure(input, opened, largest);
+        return 1;
+    }
+    const PageJob job{&settings, &names, &page};
+    if (settings.positionalCount >= 2) {
+        WriteToFile(job);
+    } else {
+        WriteToStandardOutput(job);
+    }
+    CloseInput(&page);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +190,68 @@ char* EncodeString64(const unsigned char* data, char** holder, std::int32_t leng
         return nullptr;
     }
     return *holder;
+}
+
+Base64Stream StartBase64Stream(std::int32_t width, std::int16_t crlf) {
+    return {EffectiveLineWidth(width), crlf, 0};
+}
+
+std::size_t Base64ChunkBound(std::size_t length) {
+    // Four characters a group, the last one padded; at most one break per
+    // group (width 4) and one more for a line finished at the start.
+    const std::size_t groups = length / 3 + 1;
+    return 4 * groups + 2 * groups + 2;
+}
+
+std::size_t Base64ChunkLength(std::int32_t width, std::size_t wanted) {
+    const std::int32_t w = EffectiveLineWidth(width);
+    const std::size_t lineBytes = w == 0 ? 3 : 3 * static_cast<std::size_t>(w / 4);
+    if (lineBytes > wanted) return wanted / 3 * 3;
+    return wanted / lineBytes * lineBytes;
+}
+
+namespace {
+
+// Groups up to the end of the line the stream is on, then its break.
+char* FinishLine(Base64Stream* stream, const unsigned char** data, std::size_t* groups,
+                 const unsigned char* end, char* out) {
+    const std::int64_t room = (stream->width - stream->column) / 4;
+    const std::size_t take = std::min<std::size_t>(*groups, static_cast<std::size_t>(room));
+    out = EncodeGroups(*data, static_cast<std::int32_t>(take), end - *data, out);
+    *data += 3 * take;
+    *groups -= take;
+    stream->column += 4 * static_cast<std::int64_t>(take);
+    if (stream->column == stream->width) {
+        out = AppendBreak(out, stream->crlf);
+        stream->column = 0;
+    }
+    return out;
+}
+
+}  // namespace
+
+char* EncodeBase64Chunk(Base64Stream* stream, const unsigned char* data, std::size_t length,
+                        bool last, char* out) {
+    const unsigned char* const end = data + length;
+    std::size_t groups = length / 3;
+    if (stream->width == 0) {
+        out = EncodeGroups(data, static_cast<std::int32_t>(groups), end - data, out);
+        data += 3 * groups;
+    } else {
+        if (stream->column != 0) out = FinishLine(stream, &data, &groups, end, out);
+        // Whole lines, each with its break, as the one-piece encoder makes them.
+        const std::size_t lineGroups = static_cast<std::size_t>(stream->width / 4);
+        const std::size_t lines = groups / lineGroups;
+        if (lines > 0) {
+            out = EncodeBase64Into(data, static_cast<std::int32_t>(3 * lines * lineGroups),
+                                   stream->width, stream->crlf, out);
+            data += 3 * lines * lineGroups;
+            groups -= lines * lineGroups;
+        }
+        if (groups > 0) out = FinishLine(stream, &data, &groups, end, out);
+    }
+    if (!last) return out;
+    return EncodeTail(data, static_cast<std::int32_t>(length % 3), out);
 }
 
 bool UseFastBase64(bool enabled) {

@@ -1,6 +1,7 @@
 // Base64 (RFC 4648, section 4) broken into lines of a chosen width.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr char kBase64Alphabet[65] =
@@ -37,6 +38,26 @@ char* EncodeBase64Into(const unsigned char* data, std::int32_t length, std::int3
 // large for a signed 32-bit count, or want of memory.
 char* EncodeString64(const unsigned char* data, char** holder, std::int32_t length,
                      std::int32_t width, std::int16_t crlf);
+
+// Base64 text made piece by piece, from input that arrives in chunks: the
+// column the text has reached carries over from one chunk to the next, so
+// the pieces together are exactly the text EncodeBase64Into makes at once.
+struct Base64Stream {
+    std::int32_t width;   // the effective line width, 0 for no breaks
+    std::int16_t crlf;
+    std::int64_t column;  // characters on the current line so far
+};
+Base64Stream StartBase64Stream(std::int32_t width, std::int16_t crlf);
+// The most characters EncodeBase64Chunk writes for `length` bytes.
+std::size_t Base64ChunkBound(std::size_t length);
+// Encodes `length` bytes, a multiple of 3 unless the chunk is the last one,
+// into `out`; no NUL is written. Gives the end of the text.
+char* EncodeBase64Chunk(Base64Stream* stream, const unsigned char* data, std::size_t length,
+                        bool last, char* out);
+// Chunk lengths that keep every chunk's lines whole, so that the fast
+// line-by-line loop does all the work: a multiple of the bytes of one line
+// (of 3 without breaks) near `wanted`; `wanted` itself when a line is longer.
+std::size_t Base64ChunkLength(std::int32_t width, std::size_t wanted);
 
 // Where the processor allows it, whole groups are encoded eight at a time
 // with AVX2; the plain loop stays for other processors. Turning it off lets

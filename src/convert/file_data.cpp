@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::int64_t kLargestCount = std::numeric_limits<std::int32_t>::max();
 
-std::int32_t Refuse(LoadOutcome* outcome, LoadFailure failure, unsigned long systemError = 0) {
-    *outcome = {failure, systemError};
-    return 0;
-}
-
 // Reads exactly `count` bytes and then confirms the end of the file.
 LoadOutcome ReadWhole(PlatformInputFile* file, unsigned char* block, std::int32_t count,
                       bool confirmEnd) {
@@ -44,32 +39,67 @@ std::int32_t FileSize(const char* path) {
     return static_cast<std::int32_t>(entry.size);
 }
 
-std::int32_t LoadInput(const char* path, unsigned char** holder, std::int32_t limit,
-                       std::int64_t most, LoadOutcome* outcome) {
+LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most, PageInput* input) {
     const PlatformEntry entry = PlatformFindEntry(path);
-    if (!entry.found) return Refuse(outcome, LoadFailure::Missing);
-    if (entry.isDirectory) return Refuse(outcome, LoadFailure::Folder);
+    if (!entry.found) return {LoadFailure::Missing, 0};
+    if (entry.isDirectory) return {LoadFailure::Folder, 0};
     std::uint64_t size = entry.size;
-    if (limit > 0 && static_cast<std::uint64_t>(limit) < size) size = static_cast<std::uint64_t>(limit);
+    const bool limited = limit > 0 && static_cast<std::uint64_t>(limit) < size;
+    if (limited) size = static_cast<std::uint64_t>(limit);
     if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount))) {
-        return Refuse(outcome, LoadFailure::TooLarge);
+        return {LoadFailure::TooLarge, 0};
     }
     PlatformInputFile* file = PlatformOpenInput(path);
-    if (file == nullptr) return Refuse(outcome, LoadFailure::Unreadable, PlatformLastError());
-    const auto count = static_cast<std::int32_t>(size);
-    auto* block = count == 0 ? nullptr
-                             : static_cast<unsigned char*>(HeapAllocateZeroed(size + 1));
-    if (count > 0 && block != nullptr) PlatformPrepareLargeBlock(block, size + 1);
-    const LoadOutcome read = count == 0    ? LoadOutcome{LoadFailure::Empty, 0}
-                             : block == nullptr ? LoadOutcome{LoadFailure::NoMemory, 0}
-                                                : ReadWhole(file, block, count, limit <= 0);
-    PlatformCloseInput(file);
+    if (file == nullptr) return {LoadFailure::Unreadable, PlatformLastError()};
+    if (size == 0) {
+        PlatformCloseInput(file);
+        return {LoadFailure::Empty, 0};
+    }
+    *input = {file, static_cast<std::int64_t>(size), limited};
+    return {};
+}
+
+void CloseInput(PageInput* input) {
+    if (input->file != nullptr) PlatformCloseInput(input->file);
+    input->file = nullptr;
+}
+
+LoadOutcome ReadAll(PageInput* input, unsigned char** bytes) {
+    const auto size = static_cast<std::size_t>(input->size);
+    auto* block = static_cast<unsigned char*>(HeapAllocate(size));
+    if (block == nullptr) return {LoadFailure::NoMemory, 0};
+    const LoadOutcome read =
+        ReadWhole(input->file, block, static_cast<std::int32_t>(size), !input->limited);
     if (read.failure != LoadFailure::None) {
         std::free(block);
-        return Refuse(outcome, read.failure, read.systemError);
+        return read;
+    }
+    *bytes = block;
+    return read;
+}
+
+std::int64_t FileSource::Read(unsigned char* bytes, std::size_t count, unsigned long* error) {
+    const std::int64_t got = PlatformReadInput(file_, bytes, count);
+    if (got < 0) *error = PlatformLastError();
+    return got;
+}
+
+std::int32_t LoadInput(const char* path, unsigned char** holder, std::int32_t limit,
+                       std::int64_t most, LoadOutcome* outcome) {
+    PageInput input;
+    *outcome = OpenInput(path, limit, most, &input);
+    if (outcome->failure != LoadFailure::None) return 0;
+    const auto count = static_cast<std::int32_t>(input.size);
+    auto* block = static_cast<unsigned char*>(HeapAllocateZeroed(static_cast<std::size_t>(count) + 1));
+    if (block != nullptr) PlatformPrepareLargeBlock(block, static_cast<std::size_t>(count) + 1);
+    *outcome = block == nullptr ? LoadOutcome{LoadFailure::NoMemory, 0}
+                                : ReadWhole(input.file, block, count, !input.limited);
+    CloseInput(&input);
+    if (outcome->failure != LoadFailure::None) {
+        std::free(block);
+        return 0;
     }
     *holder = block;
-    *outcome = {};
     return count;
 }
 

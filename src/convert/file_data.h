@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "convert/page_stream.h"
+#include "platform/platform.h"
+
 // Why an input file gave no bytes.
 enum class LoadFailure {
     None,
@@ -27,6 +30,32 @@ std::int16_t FileExists(const char* path);
 // The entry's size; 0 when nothing is found, -1 when the size does not fit a
 // signed 32-bit count.
 std::int32_t FileSize(const char* path);
+
+// An input file, open, with the size its look-up gave.
+struct PageInput {
+    PlatformInputFile* file = nullptr;
+    std::int64_t size = 0;
+    bool limited = false;  // only its first `size` bytes are wanted
+};
+// Looks the file up and opens it: refused when missing, a folder, larger
+// than `most` (before anything is read), unreadable or empty. `limit` > 0
+// takes only the file's first bytes.
+[[nodiscard]] LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most,
+                                    PageInput* input);
+void CloseInput(PageInput* input);
+// Reads the whole input into a new block (released with std::free) and
+// confirms that the file ends there.
+[[nodiscard]] LoadOutcome ReadAll(PageInput* input, unsigned char** bytes);
+
+// An open input file as a source of bytes.
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(PlatformInputFile* file) : file_(file) {}
+    std::int64_t Read(unsigned char* bytes, std::size_t count, unsigned long* error) override;
+
+private:
+    PlatformInputFile* file_;
+};
 
 // Loads the file's bytes (at most `limit` when limit > 0; at most `most` in
 // all, else TooLarge, before anything is read) into a new block followed by

@@ -124,6 +124,9 @@ bool PlatformFinishOutput(PlatformOutputFile* file);
 // Gives the page up and releases `file`: the target stays as it was.
 void PlatformAbandonOutput(PlatformOutputFile* file);
 
+// True when both paths name one and the same existing file.
+bool PlatformSameFile(const char* first, const char* second);
+
 // ---- Names in the page ---------------------------------------------------
 // The bytes that a name (already HTML-escaped) takes in the page.
 std::string PlatformPageText(const char* text);

@@ -213,7 +213,7 @@ TEST_F(FileSafety, AFailedLoadSaysWhyOnStandardError) {
         // Refused from its size alone: under this limit a read would fail.
         // The largest input is the one whose page, this name's included,
         // still fits 2^31 - 1 bytes at 72 characters a line.
-        {"huge.png", "ERROR: Input file \"huge.png\" is too large (at most 1567082561 bytes)\n"},
+        {"huge.png", "ERROR: Input file \"huge.png\" is too large (at most 1567082568 bytes)\n"},
     };
     for (const Case& c : cases) {
         const ProcessResult run = RunProcess(
@@ -225,18 +225,25 @@ TEST_F(FileSafety, AFailedLoadSaysWhyOnStandardError) {
     }
 }
 
-// The page needs more memory than the limit allows: no page, no "Wrote",
-// the old file as it was.
-TEST_F(FileSafety, OutOfMemoryGivesNoPage) {
+// The page is written as it is made, through small buffers: a 64 MiB image
+// converts, byte for byte, in an address space of 8 MB, to a file and to
+// standard output, at widths that break lines in every way.
+TEST_F(FileSafety, ALargeImageConvertsExactlyInBoundedMemory) {
     if (kSanitized) GTEST_SKIP() << "a memory limit stops a sanitized program at its start";
-    std::filesystem::resize_file(dir.Write("big.jpg", ""), 200u << 20);
+    std::string bytes(64u << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7) % 251);
+    bytes.resize(bytes.size() - 1);  // a final partial group
+    dir.Write("big.jpg", bytes);
     dir.Write("lim.htm", "OLD\n");
-    const ProcessResult run = Shell("ulimit -v 330000; exec \"$0\" big.jpg lim.htm /Y", dir.path());
-    EXPECT_EQ(run.out.find("Wrote"), std::string::npos) << run.out;
-    EXPECT_EQ(run.err, "ERROR: Not enough memory to convert \"big.jpg\"\n");
-    EXPECT_EQ(ReadFileBytes(dir / "lim.htm"), "OLD\n");
-    const ProcessResult toStdout = Shell("ulimit -v 330000; exec \"$0\" big.jpg /Q", dir.path());
-    EXPECT_EQ(toStdout.out, "");
+    for (const int width : {0, 4, 72, 76, 1000}) {
+        const std::string w = " /W:" + std::to_string(width);
+        const ProcessResult run = Shell("ulimit -v 8000; exec \"$0\" big.jpg lim.htm /Y /Q" + w, dir.path());
+        EXPECT_EQ(run.out + run.err, "") << width;
+        const std::string page = ReferenceBlock("big.jpg", "big.jpg", "jpg", bytes, width < 4 ? 0 : width);
+        EXPECT_TRUE(ReadFileBytes(dir / "lim.htm") == page + "\r\n") << width;
+        const ProcessResult toStdout = Shell("ulimit -v 8000; exec \"$0\" big.jpg /Q" + w, dir.path());
+        EXPECT_TRUE(toStdout.out == page + "\n") << width;
+    }
     EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
 

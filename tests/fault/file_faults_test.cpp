@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/conversion_run.h"
+#include "convert/base64.h"
+#include "convert/inline_image.h"
 #include "fault/faulty_files.h"
 #include "support/reference_block.h"
 #include "support/temp_dir.h"
@@ -95,6 +97,23 @@ TEST_F(FileFaults, EveryFailedAllocationGivesNoPage) {
         ::testing::internal::GetCapturedStderr();
     }
     EXPECT_GE(failed, 5);
+}
+
+TEST_F(FileFaults, TheBuilderAndTheEncoderWithoutMemoryGiveNothing) {
+    const std::string input = dir.Write("in.png", std::string(1000, 'x'));
+    for (int allocation = 1; allocation <= 6; ++allocation) {
+        Faults() = FaultPlan{};
+        Faults().failingAllocation = allocation;
+        char* block = BuildInlineImage(input.c_str(), 72);
+        EXPECT_EQ(block, nullptr) << allocation;
+        std::free(block);
+    }
+    Faults() = FaultPlan{};
+    Faults().failingAllocation = 1;
+    const unsigned char bytes[] = {1, 2, 3, 4};
+    char* text = nullptr;
+    EXPECT_EQ(EncodeString64(bytes, &text, 4, 72, 1), nullptr);
+    EXPECT_EQ(text, nullptr);
 }
 
 TEST_F(FileFaults, AFileThatGrewGivesNoBlock) {

@@ -1,4 +1,6 @@
-// The encoder against the plain reference encoder, and back through a decoder.
+// The encoder against the plain reference encoder, and back through a
+// decoder; and the page writer, in chunks of a size the input chooses,
+// against the reference page.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -6,6 +8,7 @@
 #include <string>
 
 #include "convert/base64.h"
+#include "convert/page_writer.h"
 #include "support/reference_block.h"
 
 namespace {
@@ -39,6 +42,26 @@ std::string Decode(const std::string& text) {
     return bytes;
 }
 
+class StringSink : public PageSink {
+public:
+    bool Write(const char* bytes, std::size_t count) override {
+        text.append(bytes, count);
+        return true;
+    }
+    std::string text;
+};
+
+void CheckPage(const std::string& bytes, int width, std::size_t chunk) {
+    const PageNames names{"a.png", "a.png", "png"};
+    MemorySource source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    StringSink sink;
+    if (!WritePage(names, &source, static_cast<std::int64_t>(bytes.size()), width, &sink, chunk)
+             .Complete() ||
+        sink.text != ReferenceBlock("a.png", "a.png", "png", bytes, EffectiveLineWidth(width))) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
@@ -55,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     std::free(text);
     if (encoded != ReferenceBase64(bytes, EffectiveLineWidth(width), crlf ? "\r\n" : "\n")) std::abort();
     if (Decode(encoded) != bytes) std::abort();
+    CheckPage(bytes, width, 3 + input[2] / 4 * 3);
     return 0;
 }

@@ -4,6 +4,7 @@ std::string ReferenceBase64(const std::string& bytes, int width, const std::stri
     static const char alphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
+    out.reserve(bytes.size() / 3 * 4 * (width > 0 ? 2 : 1) + 8);
     std::size_t encoded = 0;
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {

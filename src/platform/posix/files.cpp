@@ -81,3 +81,9 @@ void PlatformCloseInput(PlatformInputFile* file) {
     close(file->descriptor);
     delete file;
 }
+
+bool PlatformSameFile(const char* first, const char* second) {
+    struct stat one, other;
+    return stat(first, &one) == 0 && stat(second, &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}

@@ -1,0 +1,43 @@
+// Where a conversion's page goes: an output file or standard output, through
+// one small reused buffer.
+#pragma once
+
+#include <cstddef>
+
+#include "convert/page_stream.h"
+#include "platform/platform.h"
+
+// Small writes gather in the buffer; a write at least as large as the buffer
+// goes straight through once the buffer is out, so the Base64 text is never
+// copied a second time.
+class BufferedSink : public PageSink {
+public:
+    bool Write(const char* bytes, std::size_t count) override;
+    [[nodiscard]] bool Flush();
+
+protected:
+    [[nodiscard]] virtual bool Put(const char* bytes, std::size_t count) = 0;
+
+private:
+    static constexpr std::size_t kBufferSize = 16 * 1024;
+    char buffer_[kBufferSize];
+    std::size_t used_ = 0;
+};
+
+class OutputFileSink : public BufferedSink {
+public:
+    explicit OutputFileSink(PlatformOutputFile* file) : file_(file) {}
+
+protected:
+    bool Put(const char* bytes, std::size_t count) override;
+
+private:
+    PlatformOutputFile* file_;
+};
+
+// Through the standard output stream, in the mode the platform opened it
+// in, after whatever the stream already holds.
+class StandardOutputSink : public BufferedSink {
+protected:
+    bool Put(const char* bytes, std::size_t count) override;
+};

@@ -1,0 +1,42 @@
+// The page, produced once, piece by piece, into a sink: head, file name,
+// the img element's opening with the path as its alt text, type token,
+// ";base64,", the Base64 text in chunks, tail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "convert/file_data.h"
+#include "convert/page_stream.h"
+
+// The texts the page takes from the path: HTML-escaped, in the bytes the
+// platform gives names in the page.
+struct PageNames {
+    std::string name;
+    std::string alt;
+    std::string type;
+};
+[[nodiscard]] bool MakePageNames(const char* path, PageNames* names);
+
+// The page's size for `count` input bytes, without its reserve: exact.
+std::int64_t PageSize(const PageNames& names, std::int64_t count, std::int32_t width);
+// The largest input whose page fits a signed 32-bit size.
+std::int64_t LargestPageInput(const PageNames& names, std::int32_t width);
+
+struct PageWritten {
+    LoadOutcome input;        // a failed or short read of the source
+    bool sinkFailed = false;  // the sink refused a write
+    bool Complete() const { return input.failure == LoadFailure::None && !sinkFailed; }
+};
+
+// The input chunk the writer reads at a time, unless told otherwise: small
+// enough that it and its text stay in the processor's cache.
+constexpr std::size_t kPageChunk = 48 * 1024;
+
+// Writes the page of `count` bytes from `source` (which must then end) into
+// `sink`; stops at the first failure. `chunk` is how many bytes it asks the
+// source for at a time (rounded to whole lines where it can).
+[[nodiscard]] PageWritten WritePage(const PageNames& names, ByteSource* source, std::int64_t count,
+                                    std::int32_t width, PageSink* sink,
+                                    std::size_t chunk = kPageChunk);

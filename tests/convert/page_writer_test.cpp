@@ -1,0 +1,103 @@
+#include "convert/page_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "convert/base64.h"
+#include "support/reference_block.h"
+
+namespace {
+
+class StringSink : public PageSink {
+public:
+    bool Write(const char* bytes, std::size_t count) override {
+        if (refuseAfter >= 0 && static_cast<long>(text.size() + count) > refuseAfter) return false;
+        text.append(bytes, count);
+        return true;
+    }
+    std::string text;
+    long refuseAfter = -1;
+};
+
+// A source that hands out at most `most` bytes a read.
+class TrickleSource : public ByteSource {
+public:
+    TrickleSource(const std::string& bytes, std::size_t most) : bytes_(bytes), most_(most) {}
+    std::int64_t Read(unsigned char* out, std::size_t count, unsigned long*) override {
+        const std::size_t taken = std::min({count, most_, bytes_.size() - next_});
+        bytes_.copy(reinterpret_cast<char*>(out), taken, next_);
+        next_ += taken;
+        return static_cast<std::int64_t>(taken);
+    }
+
+private:
+    std::string bytes_;
+    std::size_t most_;
+    std::size_t next_ = 0;
+};
+
+PageNames Names() { return {"a.png", "dir/a.png", "png"}; }
+
+std::string Bytes(std::size_t count) {
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>(i * 37 + 11);
+    return bytes;
+}
+
+}  // namespace
+
+// Every length and width, through chunks small and large and reads that
+// stop short: always the page the one-piece reference makes.
+TEST(WritePage, ChunkedPagesMatchTheReference) {
+    for (const bool fast : {true, false}) {
+        UseFastBase64(fast);
+        for (std::size_t length = 0; length <= 300; ++length) {
+            const std::string bytes = Bytes(length);
+            for (std::int32_t width = -1; width <= 80; ++width) {
+                const std::string expected =
+                    ReferenceBlock("dir/a.png", "a.png", "png", bytes, EffectiveLineWidth(width));
+                for (const std::size_t chunk : {std::size_t{3}, std::size_t{12}, std::size_t{100}, kPageChunk}) {
+                    TrickleSource source(bytes, chunk == 12 ? 5 : bytes.size() + 1);
+                    StringSink sink;
+                    const PageWritten written =
+                        WritePage(Names(), &source, static_cast<std::int64_t>(length), width, &sink, chunk);
+                    ASSERT_TRUE(written.Complete());
+                    ASSERT_EQ(sink.text, expected) << length << " " << width << " " << chunk;
+                    ASSERT_EQ(static_cast<std::int64_t>(sink.text.size()), PageSize(Names(), length, width));
+                }
+            }
+        }
+    }
+    UseFastBase64(true);
+}
+
+TEST(WritePage, ASourceOfAnotherLengthIsAChangedFile) {
+    for (const std::size_t actual : {99u, 101u}) {
+        TrickleSource source(Bytes(actual), 1000);
+        StringSink sink;
+        const PageWritten written = WritePage(Names(), &source, 100, 72, &sink, 48);
+        EXPECT_EQ(written.input.failure, LoadFailure::Changed) << actual;
+    }
+}
+
+TEST(WritePage, ARefusingSinkStopsTheWriter) {
+    const std::string bytes = Bytes(6000);
+    for (const long after : {0L, 50L, 200L, 8000L}) {
+        MemorySource source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        StringSink sink;
+        sink.refuseAfter = after;
+        const PageWritten written = WritePage(Names(), &source, 6000, 72, &sink, 300);
+        EXPECT_TRUE(written.sinkFailed) << after;
+        EXPECT_LE(static_cast<long>(sink.text.size()), after);
+    }
+}
+
+TEST(LargestPageInput, ThePageOfTheLargestInputFitsAndOneGroupMoreDoesNot) {
+    for (const std::int32_t width : {0, 4, 72, 1000}) {
+        const std::int64_t largest = LargestPageInput(Names(), width);
+        EXPECT_LE(PageSize(Names(), largest, width), 2147483647) << width;
+        EXPECT_GT(PageSize(Names(), largest + 1, width), 2147483647) << width;
+    }
+}
