@@ -192,13 +192,18 @@ TEST_F(HelpScreen, ATerminalThatNeverAnswersIsAskedOnlyOnce) {
     terminal->Send(kEsc);
     ASSERT_TRUE(terminal->WaitForExit()) << terminal->Dump();
     EXPECT_EQ(terminal->ExitCode(), 0);
-    EXPECT_EQ(terminal->TimesWritten("\x1b[6n"), 1);
+    // Wine's console keeps track of the cursor itself and never asks.
+    EXPECT_EQ(terminal->TimesWritten("\x1b[6n"), kUnderWine ? 0 : 1);
 }
 
 // Ctrl-Z under a job-control shell, then "fg". dash leaves the terminal's
 // modes as the stopped program left them (bash would put its own back), so
 // what the shell's prompt meets is what the program restored.
 TEST_F(HelpScreen, SuspendedAndResumedFromAShell) {
+    if (kUnderWine) {
+        GTEST_SKIP() << "Wine's console holds the terminal in modes of its own and keeps "
+                        "them while stopped";
+    }
     terminal.reset(new PtyTerminal(24, 80));
     ASSERT_TRUE(terminal->Start({"env", "PS1=$ ", "dash", "-i"}));
     const auto atPrompt = [&] { return terminal->Row(terminal->CursorRow()) == "$"; };
