@@ -235,6 +235,23 @@ TEST_F(HelpScreen, SuspendedAndResumedFromAShell) {
     EXPECT_TRUE(terminal->Modes().c_lflag & ECHO);
 }
 
+// Started straight in the terminal, the program's process group has no
+// shell to stop it for: the kernel drops the stop and the help goes on.
+TEST_F(HelpScreen, CtrlZWithoutAShellLeavesTheHelpWorking) {
+    if (kUnderWine) GTEST_SKIP() << "Wine's console reads Ctrl-Z as a key";
+    Open(24);
+    ExpectPage(0, 21, kMore);
+    const std::string reset = "\x1b[0m";
+    const int resets = terminal->TimesWritten(reset);
+    terminal->Send("\x1a");
+    // The colours go back to the terminal's own on the way to the stop.
+    ASSERT_TRUE(terminal->WaitUntil([&] { return terminal->TimesWritten(reset) > resets; }));
+    terminal->Send(kPageDown);
+    ExpectPage(22, 43, kMore);
+    terminal->Send(kEsc);
+    ExpectClosedWithTitle();
+}
+
 TEST(ConversionOnATerminal, TitleBarIsColouredAndTheRestPlain) {
     PtyTerminal terminal(24, 80);
     ASSERT_TRUE(terminal.Start(ToolCommand({"bullet.jpg", "/w:0"}), SampleFolder()));
