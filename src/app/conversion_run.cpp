@@ -173,8 +173,8 @@ int RunConversion(const RunSettings& settings) {
     return 1;
 }
 
-void ReportLostStandardOutput() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "ERROR: Cannot write to standard output\n");
-    }
+bool ReportLostStandardOutput() {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return false;
+    std::fprintf(stderr, "ERROR: Cannot write to standard output\n");
+    return true;
 }

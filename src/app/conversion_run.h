@@ -7,5 +7,5 @@
 int RunConversion(const RunSettings& settings);
 
 // Reports on standard error when standard output could not take everything
-// written to it (a full disk, a closed pipe).
-void ReportLostStandardOutput();
+// written to it (a full disk, a closed pipe); true when it did so.
+[[nodiscard]] bool ReportLostStandardOutput();

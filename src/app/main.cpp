@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/command_line.h"
 #include "app/conversion_run.h"
@@ -8,20 +7,22 @@
 
 int main(int argc, char** argv) {
     PlatformStartup();
-    if (argc < 2) ShowHelp(HelpText, kHelpLineCount, 0x40);
     RunSettings settings;
-    switch (ReadArguments(argc, argv, &settings)) {
+    const ArgumentsOutcome outcome =
+        argc < 2 ? ArgumentsOutcome::Help : ReadArguments(argc, argv, &settings);
+    int code = 1;
+    switch (outcome) {
         case ArgumentsOutcome::Help:
-            ShowHelp(HelpText, kHelpLineCount, 0x40);
+            code = ShowHelp(HelpText, kHelpLineCount, 0x40);
+            break;
         case ArgumentsOutcome::TooManyParameters:
             std::printf("Too many parameters");
             std::printf(": use Pixsling /? for help\n");
-            ReportLostStandardOutput();
-            std::exit(1);
+            break;
         case ArgumentsOutcome::Convert:
+            code = RunConversion(settings);
             break;
     }
-    const int code = RunConversion(settings);
-    ReportLostStandardOutput();
-    return code;
+    // Whatever the outcome, output that never arrived fails the run.
+    return ReportLostStandardOutput() ? 1 : code;
 }

@@ -6,7 +6,8 @@
 constexpr std::int32_t kHelpLineCount = 46;
 extern const char* const HelpText[kHelpLineCount];
 
-// Shows `lines` until the reader presses Esc, names the console window after
-// the tool and ends the process with exit code 0.
-[[noreturn]] void ShowHelp(const char* const* lines, std::int32_t count,
+// Shows `lines` until the reader presses Esc and names the console window
+// after the tool. Gives the exit code: 0 once the reader closed the help, 1
+// when there was no line to show.
+[[nodiscard]] int ShowHelp(const char* const* lines, std::int32_t count,
                            std::int32_t titleAttribute);

@@ -252,11 +252,16 @@ TEST_F(Conversion, UnwritableOutputIsReportedAndLosesNothing) {
 
 TEST_F(Conversion, LostStandardOutputIsReported) {
     CopySample("bullet.jpg");
-    for (const StdoutTarget target : {StdoutTarget::DevFull, StdoutTarget::ClosedPipe}) {
-        const ProcessResult run = Run({"bullet.jpg"}, target);
-        EXPECT_EQ(run.err, Stdout("ERROR: Cannot write to standard output\n"));
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.signal, 0);
+    std::vector<std::vector<std::string>> commands{{"bullet.jpg"}, {"a", "b", "c", "d", "e", "f"}};
+    // The help under Wine is tested in a terminal.
+    if (!kUnderWine) commands.push_back({"/?"});
+    for (const std::vector<std::string>& arguments : commands) {
+        for (const StdoutTarget target : {StdoutTarget::DevFull, StdoutTarget::ClosedPipe}) {
+            const ProcessResult run = Run(arguments, target);
+            EXPECT_EQ(run.err, Stdout("ERROR: Cannot write to standard output\n")) << arguments[0];
+            EXPECT_EQ(run.exitCode, 1) << arguments[0];
+            EXPECT_EQ(run.signal, 0) << arguments[0];
+        }
     }
 }
 

@@ -54,6 +54,14 @@ TEST_F(Viewer, MissingLinesDrawNothing) {
     EXPECT_EQ(ConsoleState.OutputHandle, nullptr);
 }
 
+TEST_F(Viewer, TheHelpScreenGivesTheExitCode) {
+    Fake().script.push_back({kEsc, 0});
+    EXPECT_EQ(ShowHelp(HelpText, kHelpLineCount, 0x40), 0);
+    EXPECT_EQ(Fake().title, "Pixsling");
+    const char* const empty[] = {nullptr};
+    EXPECT_EQ(ShowHelp(empty, 1, 0x40), 1);
+}
+
 TEST_F(Viewer, PagesOf22LinesIn24Rows) {
     EXPECT_EQ(Show(24, {kPageDown, kPageDown, kUp, kEndKey, kPageUp, kHome, kEsc}), 27);
     ExpectScreens({Page(0, 21, kMore), Page(22, 43, kMore), Page(44, 45, kEnd),

@@ -178,6 +178,80 @@ TEST_F(HelpScreen, InterruptRestoresTheTerminal) {
     EXPECT_TRUE(terminal->Modes().c_lflag & ECHO);
 }
 
+// Each prompt once asked the terminal where the cursor was and waited out the
+// deadline for an answer that never came.
+TEST_F(HelpScreen, ATerminalThatNeverAnswersIsAskedOnlyOnce) {
+    terminal.reset(new PtyTerminal(24, 80));
+    terminal->StopAnswering();
+    ASSERT_TRUE(terminal->Start(ToolCommand({})));
+    ExpectPage(0, 21, kMore);
+    terminal->Send(kPageDown);
+    ExpectPage(22, 43, kMore);
+    terminal->Send(kUp);
+    ExpectPage(0, 21, kMore);
+    terminal->Send(kEsc);
+    ASSERT_TRUE(terminal->WaitForExit()) << terminal->Dump();
+    EXPECT_EQ(terminal->ExitCode(), 0);
+    // Wine's console keeps track of the cursor itself and never asks.
+    EXPECT_EQ(terminal->TimesWritten("\x1b[6n"), kUnderWine ? 0 : 1);
+}
+
+// Ctrl-Z under a job-control shell, then "fg". dash leaves the terminal's
+// modes as the stopped program left them (bash would put its own back), so
+// what the shell's prompt meets is what the program restored.
+TEST_F(HelpScreen, SuspendedAndResumedFromAShell) {
+    if (kUnderWine) {
+        GTEST_SKIP() << "Wine's console holds the terminal in modes of its own and keeps "
+                        "them while stopped";
+    }
+    terminal.reset(new PtyTerminal(24, 80));
+    ASSERT_TRUE(terminal->Start({"env", "PS1=$ ", "dash", "-i"}));
+    const auto atPrompt = [&] { return terminal->Row(terminal->CursorRow()) == "$"; };
+    ASSERT_TRUE(terminal->WaitUntil(atPrompt)) << terminal->Dump();
+    std::string typed;
+    for (const std::string& part : ToolCommand({})) typed += "'" + part + "' ";
+    terminal->Send(typed + "\r");
+    ExpectPage(0, 21, kMore);
+
+    terminal->Send("\x1a");
+    ASSERT_TRUE(terminal->WaitUntil([&] {
+        return terminal->Dump().find("Stopped") != std::string::npos && atPrompt();
+    })) << terminal->Dump();
+    const termios stopped = terminal->Modes();
+    EXPECT_TRUE(stopped.c_lflag & ICANON);
+    EXPECT_TRUE(stopped.c_lflag & ECHO);
+    EXPECT_TRUE(stopped.c_iflag & ICRNL);
+
+    terminal->Send("fg\r");
+    terminal->Send(kPageDown);
+    ExpectPage(22, 43, kMore);
+    terminal->Send(kEsc);
+    ASSERT_TRUE(terminal->WaitUntil(atPrompt)) << terminal->Dump();
+    EXPECT_EQ(terminal->Title(), "Pixsling");
+    terminal->Send("echo status=$?\r");
+    ASSERT_TRUE(terminal->WaitUntil([&] {
+        return terminal->Dump().find("|status=0\n") != std::string::npos;
+    })) << terminal->Dump();
+    EXPECT_TRUE(terminal->Modes().c_lflag & ECHO);
+}
+
+// Started straight in the terminal, the program's process group has no
+// shell to stop it for: the kernel drops the stop and the help goes on.
+TEST_F(HelpScreen, CtrlZWithoutAShellLeavesTheHelpWorking) {
+    if (kUnderWine) GTEST_SKIP() << "Wine's console reads Ctrl-Z as a key";
+    Open(24);
+    ExpectPage(0, 21, kMore);
+    const std::string reset = "\x1b[0m";
+    const int resets = terminal->TimesWritten(reset);
+    terminal->Send("\x1a");
+    // The colours go back to the terminal's own on the way to the stop.
+    ASSERT_TRUE(terminal->WaitUntil([&] { return terminal->TimesWritten(reset) > resets; }));
+    terminal->Send(kPageDown);
+    ExpectPage(22, 43, kMore);
+    terminal->Send(kEsc);
+    ExpectClosedWithTitle();
+}
+
 TEST(ConversionOnATerminal, TitleBarIsColouredAndTheRestPlain) {
     PtyTerminal terminal(24, 80);
     ASSERT_TRUE(terminal.Start(ToolCommand({"bullet.jpg", "/w:0"}), SampleFolder()));

@@ -86,6 +86,15 @@ void PtyTerminal::Send(const std::string& bytes) {
     (void)written;
 }
 
+int PtyTerminal::TimesWritten(const std::string& bytes) const {
+    int times = 0;
+    for (std::size_t at = written_.find(bytes); at != std::string::npos;
+         at = written_.find(bytes, at + bytes.size())) {
+        ++times;
+    }
+    return times;
+}
+
 void PtyTerminal::Resize(int rows, int columns) {
     rows_ = rows;
     columns_ = columns;
@@ -102,11 +111,14 @@ void PtyTerminal::Pump(int timeoutMs) {
     if (poll(&ready, 1, timeoutMs) > 0 && (ready.revents & POLLIN)) {
         char bytes[4096];
         const ssize_t count = read(master_, bytes, sizeof bytes);
-        if (count > 0) vterm_input_write(vterm_, bytes, static_cast<size_t>(count));
+        if (count > 0) {
+            vterm_input_write(vterm_, bytes, static_cast<size_t>(count));
+            written_.append(bytes, static_cast<size_t>(count));
+        }
     }
     char answer[256];
     while (const size_t length = vterm_output_read(vterm_, answer, sizeof answer)) {
-        Send(std::string(answer, length));
+        if (answering_) Send(std::string(answer, length));
     }
     CheckExit();
 }

@@ -33,6 +33,11 @@ public:
                const std::string& terminalType = "xterm-256color");
     void Send(const std::string& bytes);
     void Resize(int rows, int columns);
+    // From now on the program's queries (the cursor position) go unanswered,
+    // as on a terminal that does not know them.
+    void StopAnswering() { answering_ = false; }
+    // How often the program has written `bytes` so far.
+    int TimesWritten(const std::string& bytes) const;
 
     // Pumps the program's output until `done` holds or the deadline passes.
     bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
@@ -67,6 +72,8 @@ private:
     bool exited_ = false;
     int exitCode_ = -1;
     int exitSignal_ = 0;
+    bool answering_ = true;
+    std::string written_;  // every byte the program wrote
     std::string title_;
     std::string slaveName_;
 };

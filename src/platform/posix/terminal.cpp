@@ -30,6 +30,9 @@ constexpr std::uint16_t kDefaultAttribute = 0x07;
 constexpr int kCursorReportDeadlineMs = 2000;
 
 std::uint16_t attributeInForce = kDefaultAttribute;
+// A terminal that let one cursor request go unanswered is asked no more: it
+// would cost every later prompt the whole deadline again.
+bool cursorReportsSilent = false;
 
 // Handles are descriptors plus one, so that null stays "not fetched".
 int DescriptorOf(PlatformHandle handle) {
@@ -132,14 +135,20 @@ bool PlatformReadScreen(PlatformHandle handle, PlatformScreen* screen) {
 }
 
 bool PlatformReadCursor(PlatformHandle handle, int* column, int* row) {
-    if (!IsTerminal(handle) || TtyDescriptor() < 0) return false;
+    if (cursorReportsSilent || !IsTerminal(handle) || TtyDescriptor() < 0) return false;
     if (!SendSequence(handle, "\x1b[6n")) return false;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kCursorReportDeadlineMs);
     while (!TakeCursorReport(column, row)) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !TtyReadAvailable(static_cast<int>(left.count()))) return false;
+        if (left.count() <= 0) {
+            cursorReportsSilent = true;
+            return false;
+        }
+        // A signal may cut the wait short; only the deadline ends it.
+        TtyReadAvailable(static_cast<int>(left.count()));
+        if (TtyDescriptor() < 0) return false;  // the terminal hung up
     }
     return true;
 }

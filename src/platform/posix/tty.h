@@ -1,6 +1,7 @@
 // The controlling terminal as a source of input bytes: keys, and the answers
 // to the cursor position request. Opened once, in raw mode without echo
-// (Ctrl-C still interrupts), and restored on every way out.
+// (Ctrl-C still interrupts), and restored on every way out and while the
+// process is stopped (Ctrl-Z); raw mode is set again when it goes on.
 #pragma once
 
 #include <string>
