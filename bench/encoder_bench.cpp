@@ -2,6 +2,7 @@
 // size in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +65,62 @@ void MemcpySameSize(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
+// What the conversion does: the input a chunk at a time through one reused
+// 64 KiB buffer (its text, at width 72).
+void EncodeThroughReusedBufferAt(benchmark::State& state, std::int32_t width) {
+    const auto& input = Input();
+    const std::size_t chunk = Base64ChunkLength(width, 48 * 1024);
+    std::vector<char> text(Base64ChunkBound(chunk));
+    for (auto _ : state) {
+        Base64Stream stream = StartBase64Stream(width, 1);
+        for (std::size_t at = 0; at < kSize; at += chunk) {
+            const std::size_t length = std::min(chunk, kSize - at);
+            benchmark::DoNotOptimize(
+                EncodeBase64Chunk(&stream, input.data() + at, length, at + length == kSize, text.data()));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
 
+void EncodeThroughReusedBuffer(benchmark::State& state) { EncodeThroughReusedBufferAt(state, 72); }
+
+// Without line breaks: what the breaks cost.
+void EncodeThroughReusedBufferUnbroken(benchmark::State& state) {
+    EncodeThroughReusedBufferAt(state, 0);
+}
+
+void EncodeThroughReusedBufferAvx2(benchmark::State& state) {
+    UseAvx512Base64(false);
+    EncodeThroughReusedBuffer(state);
+    UseFastBase64(true);
+}
+
+void EncodeThroughReusedBufferPlainLoop(benchmark::State& state) {
+    UseFastBase64(false);
+    EncodeThroughReusedBuffer(state);
+    UseFastBase64(true);
+}
+
+// The same input copied through the same 64 KiB buffer.
+void MemcpyThroughReusedBuffer(benchmark::State& state) {
+    const auto& input = Input();
+    constexpr std::size_t kBuffer = 64 * 1024;
+    std::vector<unsigned char> buffer(kBuffer);
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < kSize; at += kBuffer) {
+            std::memcpy(buffer.data(), input.data() + at, std::min(kBuffer, kSize - at));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+
+BENCHMARK(EncodeThroughReusedBuffer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EncodeThroughReusedBufferUnbroken)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EncodeThroughReusedBufferAvx2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EncodeThroughReusedBufferPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(MemcpyThroughReusedBuffer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EncodeString64At72)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EncodeIntoMappedMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EncodeIntoMappedMemoryPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -89,10 +145,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double streamed = reporter.rates["EncodeThroughReusedBuffer/min_time:2.000"];
+    const double copied = reporter.rates["MemcpyThroughReusedBuffer/min_time:2.000"];
+    if (streamed > 0 && copied > 0) {
+        std::printf("through a 64 KiB buffer: encoder %.2f GB/s, memcpy %.2f GB/s, encoder/memcpy %.2f\n",
+                    streamed / 1e9, copied / 1e9, streamed / copied);
+    }
     const double encoder = reporter.rates["EncodeString64At72/min_time:2.000"];
     const double copy = reporter.rates["MemcpySameSize/min_time:2.000"];
     if (encoder > 0 && copy > 0) {
-        std::printf("encoder %.2f GB/s, memcpy %.2f GB/s, encoder/memcpy %.2f\n", encoder / 1e9,
+        std::printf("whole: EncodeString64 %.2f GB/s, memcpy %.2f GB/s, ratio %.2f\n", encoder / 1e9,
                     copy / 1e9, encoder / copy);
     }
     return 0;

@@ -59,7 +59,11 @@ char* EncodeBase64Chunk(Base64Stream* stream, const unsigned char* data, std::si
 // (of 3 without breaks) near `wanted`; `wanted` itself when a line is longer.
 std::size_t Base64ChunkLength(std::int32_t width, std::size_t wanted);
 
-// Where the processor allows it, whole groups are encoded eight at a time
-// with AVX2; the plain loop stays for other processors. Turning it off lets
-// the tests cover the plain loop everywhere. Gives whether it is in use.
+// Where the processor allows it, whole groups are encoded sixteen at a time
+// with AVX-512 VBMI, or eight at a time with AVX2; the plain loop stays for
+// other processors. Turning the fast loops off lets the tests cover the plain
+// loop everywhere. Gives whether one is in use.
 bool UseFastBase64(bool enabled);
+// Turns the AVX-512 loop alone on or off, so that the tests cover the AVX2
+// loop on a processor that has both. Gives whether it is in use.
+bool UseAvx512Base64(bool enabled);

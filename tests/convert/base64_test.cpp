@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/encoder_loops.h"
 #include "support/reference_block.h"
 
 namespace {
@@ -81,40 +82,40 @@ TEST(EncodeString64, WidthsNearTheLimitNeverBreak) {
 }
 
 // Every length up to a few hundred bytes and every width from -1 to 80, and
-// some widths past the eight-line blocks, through the fast loop where the
+// some widths past the eight-line blocks, through each fast loop where the
 // processor has it and through the plain one.
 TEST(EncodeString64, MatchesThePlainEncoderOnRandomInput) {
     std::mt19937 random(12345);
     std::vector<int> widths;
     for (int width = -1; width <= 80; ++width) widths.push_back(width);
     widths.insert(widths.end(), {252, 256, 260, 4000});
-    for (const bool fast : {true, false}) {
-        UseFastBase64(fast);
+    for (const int loop : {0, 1, 2}) {
+        ChooseLoop(loop);
         for (int length = 0; length <= 400; ++length) {
             std::string bytes(static_cast<std::size_t>(length), '\0');
             for (char& b : bytes) b = static_cast<char>(random());
             for (const int width : widths) {
                 const int effective = EffectiveLineWidth(width);
                 ASSERT_EQ(Encode(bytes, width, false), ReferenceBase64(bytes, effective, "\n"))
-                    << "length " << length << " width " << width << " fast " << fast;
+                    << "length " << length << " width " << width << " loop " << loop;
                 ASSERT_EQ(Encode(bytes, width), ReferenceBase64(bytes, effective, "\r\n"))
-                    << "length " << length << " width " << width << " fast " << fast;
+                    << "length " << length << " width " << width << " loop " << loop;
             }
         }
     }
-    UseFastBase64(true);
+    ChooseLoop(0);
 }
 
 TEST(EncodeString64, LongInputsThroughBothLoops) {
     std::mt19937 random(99);
     std::string bytes(100000, '\0');
     for (char& b : bytes) b = static_cast<char>(random());
-    for (const bool fast : {true, false}) {
-        UseFastBase64(fast);
+    for (const int loop : {0, 1, 2}) {
+        ChooseLoop(loop);
         EXPECT_EQ(Encode(bytes, 72), ReferenceBase64(bytes, 72, "\r\n"));
         EXPECT_EQ(Encode(bytes, 0), ReferenceBase64(bytes, 0, "\r\n"));
     }
-    UseFastBase64(true);
+    ChooseLoop(0);
 }
 
 TEST(EncodeString64, SizeRuleReservesRoomForTheLastLine) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "convert/base64.h"
+#include "support/encoder_loops.h"
 #include "support/reference_block.h"
 
 namespace {
@@ -51,8 +52,8 @@ std::string Bytes(std::size_t count) {
 // Every length and width, through chunks small and large and reads that
 // stop short: always the page the one-piece reference makes.
 TEST(WritePage, ChunkedPagesMatchTheReference) {
-    for (const bool fast : {true, false}) {
-        UseFastBase64(fast);
+    for (const int loop : {0, 1, 2}) {
+        ChooseLoop(loop);
         for (std::size_t length = 0; length <= 300; ++length) {
             const std::string bytes = Bytes(length);
             for (std::int32_t width = -1; width <= 80; ++width) {
@@ -70,7 +71,7 @@ TEST(WritePage, ChunkedPagesMatchTheReference) {
             }
         }
     }
-    UseFastBase64(true);
+    ChooseLoop(0);
 }
 
 TEST(WritePage, ASourceOfAnotherLengthIsAChangedFile) {

@@ -9,6 +9,7 @@
 
 #include "convert/base64.h"
 #include "convert/page_writer.h"
+#include "support/encoder_loops.h"
 #include "support/reference_block.h"
 
 namespace {
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     if (size < 3) return 0;
     const int width = static_cast<std::int8_t>(input[0]) * 3 + input[1] % 7;  // -384 to 387
     const bool crlf = (input[2] & 1) != 0;
-    UseFastBase64((input[2] & 2) == 0);
+    ChooseLoop(input[2] / 2 % 3);
     const std::string bytes(reinterpret_cast<const char*>(input + 3), size - 3);
     char* text = nullptr;
     EncodeString64(reinterpret_cast<const unsigned char*>(bytes.data()), &text,
@@ -78,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     std::free(text);
     if (encoded != ReferenceBase64(bytes, EffectiveLineWidth(width), crlf ? "\r\n" : "\n")) std::abort();
     if (Decode(encoded) != bytes) std::abort();
-    CheckPage(bytes, width, 3 + input[2] / 4 * 3);
+    CheckPage(bytes, width, 3 + input[2] / 8 * 3);
     return 0;
 }
