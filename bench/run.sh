@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Times pixsling against the usual tools on random files of 4 KiB, 1 MiB and
-# 64 MiB, and measures the peak memory of each (pixsling exits with 1 after
-# every conversion, so failures are not looked at: check out.htm by hand). Needs hyperfine, GNU time,
-# openssl and a built ./build/pixsling (Debian: apt-get install hyperfine time openssl).
+# Times pixsling against the usual tools on random files of 4 KiB, 1 MiB,
+# 64 MiB and 512 MiB, in one hyperfine run per size, and measures the peak
+# memory of each; prints a table (bench/results.md) and draws a chart
+# (bench/times.svg) with gnuplot. Needs hyperfine, GNU time, gnuplot and a
+# built ./build/pixsling (Debian: apt-get install hyperfine time gnuplot-nox).
+#
+# Fair comparisons: to a pipe, every command runs without a shell
+# (hyperfine -N, its output read through a pipe); to a file, every command
+# runs under the same `sh -c`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tool="$PWD/build/pixsling"
+out_dir="$PWD/bench"
 [ -x "$tool" ] || { echo "build the tool first: cmake -S . -B build && cmake --build build" >&2; exit 1; }
-for needed in hyperfine /usr/bin/time openssl base64; do
+for needed in hyperfine /usr/bin/time gnuplot base64; do
   command -v "$needed" >/dev/null || { echo "missing: $needed" >&2; exit 1; }
 done
 
@@ -16,25 +22,53 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 median() {  # the median of the command at row $2 of hyperfine's CSV $1, in ms
-  awk -F, -v row="$2" 'NR == row + 1 { printf "%.2f", $4 * 1000 }' "$1"
+  awk -F, -v row="$2" 'NR == row + 1 { printf "%.3f", $4 * 1000 }' "$1"
 }
-peak() {  # peak resident memory of a command, in KiB
-  /usr/bin/time -v sh -c "$1" 2>&1 >/dev/null | awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }'
+peak() {  # peak resident memory of a command run without a shell, in MiB
+  /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'
 }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-printf '%-7s %10s %10s %10s %10s %9s %9s   %s\n' size pixsling base64 openssl cat \
-  pix/b64 pix/cat "peak KiB (pixsling base64 openssl cat)"
-for size in 4K 1M 64M; do
+table="$out_dir/results.md"
+{
+  echo "| size | pixsling pipe | base64 pipe | cat pipe | pix/base64 | pix/cat | pixsling file | cat file | pix/cat file | peak MiB: pixsling pipe, file; base64 |"
+  echo "|---|---|---|---|---|---|---|---|---|---|"
+} > "$table"
+: > times.dat
+for size in 4K 1M 64M 512M; do
   head -c "$size" /dev/urandom > "in.$size.png"
-  hyperfine --style none --ignore-failure --warmup 2 --min-runs 10 --prepare sync --export-csv "times.$size.csv" \
+  runs=$([ "$size" = 512M ] && echo 5 || echo 20)
+  hyperfine -N --output=pipe --ignore-failure --warmup 2 --runs "$runs" --style none \
+    --export-csv "pipe.$size.csv" \
+    -n pixsling "$tool in.$size.png /q" \
+    -n base64 "base64 -w 72 in.$size.png" \
+    -n cat "cat in.$size.png" >/dev/null
+  hyperfine --shell=sh --ignore-failure --warmup 2 --runs "$runs" --style none \
+    --export-csv "file.$size.csv" \
     -n pixsling "$tool in.$size.png out.htm /y /q" \
-    -n base64 "base64 -w 72 in.$size.png > out.b64" \
-    -n openssl "openssl base64 -in in.$size.png -out out.ssl" \
     -n cat "cat in.$size.png > out.cat" >/dev/null
-  p=$(median "times.$size.csv" 1); b=$(median "times.$size.csv" 2)
-  o=$(median "times.$size.csv" 3); c=$(median "times.$size.csv" 4)
-  printf '%-7s %8sms %8sms %8sms %8sms %9.2f %9.2f   %s %s %s %s\n' "$size" "$p" "$b" "$o" "$c" \
-    "$(echo "$p / $b" | bc -l)" "$(echo "$p / $c" | bc -l)" \
-    "$(peak "$tool in.$size.png out.htm /y /q")" "$(peak "base64 -w 72 in.$size.png > out.b64")" \
-    "$(peak "openssl base64 -in in.$size.png -out out.ssl")" "$(peak "cat in.$size.png > out.cat")"
+  p=$(median "pipe.$size.csv" 1); b=$(median "pipe.$size.csv" 2); c=$(median "pipe.$size.csv" 3)
+  pf=$(median "file.$size.csv" 1); cf=$(median "file.$size.csv" 2)
+  echo "| $size | $p ms | $b ms | $c ms | $(ratio "$p" "$b") | $(ratio "$p" "$c") | $pf ms | $cf ms | $(ratio "$pf" "$cf") | $(peak "$tool" "in.$size.png" /q), $(peak "$tool" "in.$size.png" out.htm /y /q); $(peak base64 -w 72 "in.$size.png") |" >> "$table"
+  bytes=$(stat -c %s "in.$size.png")
+  echo "$bytes $p $b $c $pf $cf" >> times.dat
+  rm -f "in.$size.png" out.htm out.cat
 done
+cat "$table"
+
+gnuplot <<GNUPLOT
+set terminal svg size 720,480 font "sans,12"
+set output "$out_dir/times.svg"
+set title "Time against input size (median of one run; log scales)"
+set logscale xy
+set xlabel "input size (bytes)"
+set ylabel "time (ms)"
+set key top left
+set grid
+plot "times.dat" using 1:2 with linespoints title "pixsling to a pipe", \
+     "" using 1:3 with linespoints title "base64 -w 72 to a pipe", \
+     "" using 1:4 with linespoints title "cat to a pipe", \
+     "" using 1:5 with linespoints title "pixsling to a file (sh -c)", \
+     "" using 1:6 with linespoints title "cat > file (sh -c)"
+GNUPLOT
+echo "chart: $out_dir/times.svg"

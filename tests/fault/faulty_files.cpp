@@ -14,8 +14,10 @@
 #include "platform/posix/system_calls.h"
 
 #define PlatformFindEntry RealPlatformFindEntry
+#define PlatformReadInput RealPlatformReadInput
 #include "platform/posix/files.cpp"
 #undef PlatformFindEntry
+#undef PlatformReadInput
 
 FaultPlan& Faults() {
     static FaultPlan plan;
@@ -28,6 +30,18 @@ PlatformEntry PlatformFindEntry(const char* path) {
         entry.size = static_cast<std::uint64_t>(static_cast<std::int64_t>(entry.size) + Faults().sizeError);
     }
     return entry;
+}
+
+// Reads fail with an I/O error once `readsFailAfter` bytes have been read.
+std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count) {
+    FaultPlan& plan = Faults();
+    if (plan.readsFailAfter >= 0 && plan.bytesRead >= plan.readsFailAfter) {
+        errno = EIO;
+        return -1;
+    }
+    const std::int64_t got = RealPlatformReadInput(file, bytes, count);
+    if (got > 0) plan.bytesRead += got;
+    return got;
 }
 
 namespace {

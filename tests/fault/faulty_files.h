@@ -19,6 +19,9 @@ struct FaultPlan {
     // The heap call (counted from 1) that fails; 0 for none.
     int failingAllocation = 0;
     int allocationsSoFar = 0;
+    // Reading the input fails once this many bytes were read; -1 for never.
+    std::int64_t readsFailAfter = -1;
+    std::int64_t bytesRead = 0;
 };
 
 FaultPlan& Faults();

@@ -116,6 +116,29 @@ TEST_F(FileFaults, TheBuilderAndTheEncoderWithoutMemoryGiveNothing) {
     EXPECT_EQ(text, nullptr);
 }
 
+// The page has begun when the read fails: a file keeps its old content, and
+// standard output is told on standard error that what came is no page.
+TEST_F(FileFaults, AReadFailingPartWayIsReportedAndReplacesNothing) {
+    const std::string input = dir.Write("in.png", std::string(300000, 'r'));
+    const std::string output = dir.Write("out.htm", "keep me");
+    const std::string error = "ERROR: Cannot read input file \"" + input + "\": Input/output error\n";
+    for (const std::string& target : {output, std::string()}) {
+        Faults() = FaultPlan{};
+        Faults().readsFailAfter = 100000;
+        ::testing::internal::CaptureStderr();
+        const std::string out = Convert(input, target);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), error);
+        if (target.empty()) {
+            EXPECT_GT(out.size(), 100000u);
+            EXPECT_EQ(out.find("</html>"), std::string::npos);
+        } else {
+            EXPECT_EQ(out, "");
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(output), "keep me");
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.png", "out.htm"}));
+}
+
 TEST_F(FileFaults, AFileThatGrewGivesNoBlock) {
     const std::string input = dir.Write("in.png", "image bytes");
     Faults().sizeError = -5;
