@@ -141,6 +141,13 @@ TEST_F(FileSafety, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
         RunProcess(AsOtherUser({PIXSLING_BINARY, input, output, "/Y", "/Q"}), dir.path());
     EXPECT_EQ(refused.out, "ERROR: Cannot write output file \"" + output + "\"\n");
     EXPECT_EQ(ReadFileBytes(output), Page(input, Sample()) + "\r\n");
+    // An image converted onto itself there is read whole before it is overwritten.
+    chmod(folder.c_str(), 0755);
+    const std::string self = dir.Write("ro/self.jpg", Sample());
+    ASSERT_EQ(chmod(self.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    EXPECT_EQ(RunProcess(AsOtherUser({PIXSLING_BINARY, self, self, "/Y", "/Q"}), dir.path()).out, "");
+    EXPECT_EQ(ReadFileBytes(self), Page(self, Sample()) + "\r\n");
     chmod(folder.c_str(), 0755);
 }
 
