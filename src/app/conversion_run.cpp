@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/banner.h"
+#include "app/messages.h"
 #include "convert/file_data.h"
 #include "convert/page_writer.h"
 #include "app/page_sinks.h"
@@ -30,28 +31,28 @@ void ReportLoadFailure(const char* input, const LoadOutcome& load, std::int64_t 
     switch (load.failure) {
         case LoadFailure::None: return;
         case LoadFailure::Missing:
-            std::fprintf(stderr, "ERROR: Input file \"%s\" not found\n", input);
+            PrintMessage(stderr, "ERROR: Input file \"%s\" not found\n", input);
             return;
         case LoadFailure::Folder:
-            std::fprintf(stderr, "ERROR: Input file \"%s\" is a folder\n", input);
+            PrintMessage(stderr, "ERROR: Input file \"%s\" is a folder\n", input);
             return;
         case LoadFailure::Empty:
-            std::fprintf(stderr, "ERROR: Input file \"%s\" is empty\n", input);
+            PrintMessage(stderr, "ERROR: Input file \"%s\" is empty\n", input);
             return;
         case LoadFailure::TooLarge:
-            std::fprintf(stderr, "ERROR: Input file \"%s\" is too large (at most %lld bytes)\n",
+            PrintMessage(stderr, "ERROR: Input file \"%s\" is too large (at most %lld bytes)\n",
                          input, static_cast<long long>(largest));
             return;
         case LoadFailure::Unreadable:
         case LoadFailure::ReadFailed:
-            std::fprintf(stderr, "ERROR: Cannot read input file \"%s\": %s\n", input,
+            PrintMessage(stderr, "ERROR: Cannot read input file \"%s\": %s\n", input,
                          PlatformErrorText(load.systemError).c_str());
             return;
         case LoadFailure::Changed:
-            std::fprintf(stderr, "ERROR: Input file \"%s\" changed while it was read\n", input);
+            PrintMessage(stderr, "ERROR: Input file \"%s\" changed while it was read\n", input);
             return;
         case LoadFailure::NoMemory:
-            std::fprintf(stderr, "ERROR: Not enough memory to convert \"%s\"\n", input);
+            PrintMessage(stderr, "ERROR: Not enough memory to convert \"%s\"\n", input);
             return;
     }
 }
@@ -83,7 +84,7 @@ PageWritten WriteFrom(const PageJob& job, PageSink* sink, bool fromMemory) {
 
 void ReportFileFailure(const PageJob& job, const PageWritten& written, const char* output) {
     if (written.sinkFailed || written.input.failure == LoadFailure::None) {
-        std::printf("ERROR: Cannot write output file \"%s\"\n", output);
+        PrintMessage(stdout, "ERROR: Cannot write output file \"%s\"\n", output);
     } else {
         ReportLoadFailure(job.settings->positional[0], written.input, 0);
     }
@@ -93,13 +94,14 @@ void WriteToFile(const PageJob& job) {
     const RunSettings& settings = *job.settings;
     const char* output = settings.positional[1];
     if (FileExists(output) != 0 && !settings.overwrite) {
-        std::printf("ERROR: Output file \"%s\" already exists. Use /Y to overwrite\n", output);
+        PrintMessage(stdout, "ERROR: Output file \"%s\" already exists. Use /Y to overwrite\n",
+                     output);
         return;
     }
     const bool fromMemory = PlatformSameFile(settings.positional[0], output);
     PlatformOutputFile* file = PlatformOpenOutput(output);
     if (file == nullptr) {
-        std::printf("ERROR: Cannot write output file \"%s\"\n", output);
+        PrintMessage(stdout, "ERROR: Cannot write output file \"%s\"\n", output);
         return;
     }
     OutputFileSink sink(file);
@@ -113,7 +115,7 @@ void WriteToFile(const PageJob& job) {
     if (!written.Complete()) {
         ReportFileFailure(job, written, output);
     } else if (settings.messages) {
-        std::printf("%s Wrote:   \"%s\"\n", PlatformProgressMark(), output);
+        PrintMessage(stdout, "%s Wrote:   \"%s\"\n", PlatformProgressMark(), output);
     }
 }
 
@@ -142,11 +144,13 @@ int RunConversion(const RunSettings& settings) {
     if (settings.messages) ShowBanner(0x40, 7, 0);
     if (!settings.force && !IsAcceptedExtension(extension)) {
         if (settings.messages) {
-            std::printf("ERROR: Unsupported image type '%s' - use /FORCE\n", extension);
+            PrintMessage(stdout, "ERROR: Unsupported image type '%s' - use /FORCE\n", extension);
         }
         return 1;
     }
-    if (settings.messages) std::printf("%s Reading: \"%s\" ...\n", PlatformProgressMark(), input);
+    if (settings.messages) {
+        PrintMessage(stdout, "%s Reading: \"%s\" ...\n", PlatformProgressMark(), input);
+    }
     PageNames names;
     if (input[0] == '\0') {
         ReportLoadFailure(input, {LoadFailure::Missing, 0}, 0);

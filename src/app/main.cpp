@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
     PlatformStartup();
+    PlatformReadArguments(&argc, &argv);
     RunSettings settings;
     const ArgumentsOutcome outcome =
         argc < 2 ? ArgumentsOutcome::Help : ReadArguments(argc, argv, &settings);

@@ -17,6 +17,10 @@ PlatformHandle PlatformInvalidHandle();
 // Called once at the start of main: a closed pipe must become a write error,
 // not a silent death.
 void PlatformStartup();
+// Puts main's arguments in the program's own encoding, UTF-8, as the user
+// typed them: Windows hands main the ANSI code page's, POSIX the bytes as
+// they are (kept).
+void PlatformReadArguments(int* argc, char*** argv);
 // The first bytes of every progress line.
 const char* PlatformProgressMark();
 // True for an argument that begins with '/' and still names a path.
@@ -30,6 +34,11 @@ PlatformHandle PlatformStdOutput();
 void PlatformAllocConsole();
 // Writes the bytes straight to the handle, past the standard output stream.
 bool PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count);
+// Writes a message (UTF-8) to `stream`. A console shows its characters; any
+// other output gets the system's encoding of them (Windows: the ANSI code
+// page, '?' for a character it lacks). Failures show in the stream's error
+// state.
+void PlatformWriteText(std::FILE* stream, const char* text);
 // Fails, writing nothing, when the handle is no console.
 bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute);
 

@@ -19,6 +19,12 @@ void PlatformStartup() {
     if (isatty(1)) std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
+// POSIX arguments are the bytes the user typed.
+void PlatformReadArguments(int*, char***) {}
+
+// Terminals and files alike take the bytes.
+void PlatformWriteText(std::FILE* stream, const char* text) { std::fputs(text, stream); }
+
 // U+25A0 in UTF-8: the glyph the Windows console shows for the byte 0xFE.
 const char* PlatformProgressMark() { return "\xE2\x96\xA0"; }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 
@@ -84,15 +85,17 @@ void PlatformClearWindowIcons(const char* title) {
 
 unsigned long PlatformLastError() { return GetLastError(); }
 
+// In UTF-8, as every text inside the program.
 std::string PlatformErrorText(unsigned long code) {
-    char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code,
-                   LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    const std::string copy = text != nullptr ? text : "";
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code,
+                   LANG_USER_DEFAULT, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    const std::string copy = text != nullptr ? Utf8FromWide(std::wstring(text)) : "";
     LocalFree(text);
     return copy;
 }
 
 void PlatformErrorBox(const char* caption, const char* text) {
-    MessageBoxA(nullptr, text, caption, MB_ICONINFORMATION);
+    MessageBoxW(nullptr, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(),
+                MB_ICONINFORMATION);
 }

@@ -17,5 +17,3 @@ bool PlatformArgumentIsPath(const char*) { return false; }
 
 // Large pages need a privilege that a console tool does not hold.
 void PlatformPrepareLargeBlock(void*, std::size_t) {}
-
-std::string PlatformPageText(const char* text) { return text; }

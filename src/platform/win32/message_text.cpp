@@ -1,0 +1,51 @@
+// Messages that name files: a console shows the names as typed, through its
+// wide output; a redirected stream gets the ANSI code page's bytes, as the
+// tool has always written them.
+#include <windows.h>
+#include <io.h>
+
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/win32/ansi_text.h"
+#include "platform/win32/wide_text.h"
+
+namespace {
+
+// The message's own bytes that are no UTF-8 (the progress mark) are in the
+// console's code page.
+std::wstring ConsoleText(const std::string& text) {
+    std::wstring wide;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const long codePoint = NextCodePoint(text, &at);
+        if (codePoint != kNotUtf8) {
+            wide += WideOfCodePoint(codePoint);
+            continue;
+        }
+        wchar_t unit = L'?';
+        MultiByteToWideChar(GetConsoleOutputCP(), 0, &text[start], 1, &unit, 1);
+        wide += unit;
+    }
+    return wide;
+}
+
+bool WriteToConsole(HANDLE console, const std::string& text) {
+    const std::wstring wide = ConsoleText(text);
+    DWORD written = 0;
+    return WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+           written == wide.size();
+}
+
+}  // namespace
+
+void PlatformWriteText(std::FILE* stream, const char* text) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) &&
+        std::fflush(stream) == 0 && WriteToConsole(handle, text)) {
+        return;
+    }
+    // Also where the console failed: the stream then holds the error.
+    std::fputs(AnsiFromUtf8(GetACP(), text).c_str(), stream);
+}

@@ -1,0 +1,71 @@
+#include "platform/win32/temp_cleanup.h"
+
+namespace {
+
+SRWLOCK watchLock = SRWLOCK_INIT;
+std::wstring watched;
+
+// Holds the lock for its lifetime.
+class WatchGuard {
+public:
+    WatchGuard() { AcquireSRWLockExclusive(&watchLock); }
+    ~WatchGuard() { ReleaseSRWLockExclusive(&watchLock); }
+    WatchGuard(const WatchGuard&) = delete;
+    WatchGuard& operator=(const WatchGuard&) = delete;
+};
+
+// Opened with FILE_SHARE_DELETE, the file loses its name now and its data
+// once the last handle is closed, which the ending process does.
+void DeleteWatched() {
+    if (!watched.empty()) DeleteFileW(watched.c_str());
+    watched.clear();
+}
+
+BOOL WINAPI RemoveOnConsoleEvent(DWORD) {
+    WatchGuard guard;
+    DeleteWatched();
+    return FALSE;  // on to the default handler, which ends the process
+}
+
+}  // namespace
+
+HANDLE CreateWatchedFile(const std::wstring& path) {
+    SetConsoleCtrlHandler(RemoveOnConsoleEvent, TRUE);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD error = ERROR_SUCCESS;
+    {
+        WatchGuard guard;
+        file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        error = GetLastError();
+        if (file != INVALID_HANDLE_VALUE) watched = path;
+    }
+    if (file == INVALID_HANDLE_VALUE) SetConsoleCtrlHandler(RemoveOnConsoleEvent, FALSE);
+    SetLastError(error);
+    return file;
+}
+
+bool MoveWatchedOver(const std::wstring& target) {
+    bool moved = false;
+    DWORD error = ERROR_FILE_NOT_FOUND;
+    {
+        WatchGuard guard;
+        if (!watched.empty()) {
+            moved = MoveFileExW(watched.c_str(), target.c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+            error = GetLastError();
+            if (moved) watched.clear();
+        }
+    }
+    if (moved) SetConsoleCtrlHandler(RemoveOnConsoleEvent, FALSE);
+    SetLastError(error);
+    return moved;
+}
+
+void RemoveWatchedFile() {
+    {
+        WatchGuard guard;
+        DeleteWatched();
+    }
+    SetConsoleCtrlHandler(RemoveOnConsoleEvent, FALSE);
+}

@@ -1,0 +1,20 @@
+// The console's Ctrl-C, Ctrl-Break and close events end the process; while
+// a temporary file exists they remove it first. One such file at a time.
+// Creating, moving and removing it hold the same lock as the event handler,
+// which the system runs on a thread of its own: an event either finds no
+// file yet, or the file, or finds it gone.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Creates a new file at `path` (a call path), open for writing and
+// deletable while open, and watches it. INVALID_HANDLE_VALUE on failure,
+// with the reason in GetLastError().
+HANDLE CreateWatchedFile(const std::wstring& path);
+// Moves the watched file (its handle closed) over `target`. False on
+// failure, with the reason in GetLastError(); the file stays watched then.
+[[nodiscard]] bool MoveWatchedOver(const std::wstring& target);
+// Deletes the watched file, if any, and stops watching.
+void RemoveWatchedFile();
