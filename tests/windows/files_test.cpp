@@ -1,0 +1,228 @@
+// Input and output files through the Windows back end, on names that the
+// ANSI calls cannot reach: long paths, Unicode names, hidden files, devices.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/win32/wide_text.h"
+
+namespace {
+
+std::wstring LongForm(const std::wstring& full) { return L"\\\\?\\" + full; }
+
+void PutFile(const std::wstring& full, const std::string& bytes) {
+    const HANDLE file = CreateFileW(LongForm(full).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, bytes.size());
+}
+
+std::string FileBytes(const std::wstring& full) {
+    const HANDLE file = CreateFileW(LongForm(full).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes(1 << 16, '\0');
+    DWORD read = 0;
+    ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+std::vector<std::wstring> Names(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(LongForm(folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void RemoveTree(const std::wstring& full) {
+    for (const std::wstring& name : Names(full)) {
+        const std::wstring inner = full + L"\\" + name;
+        const DWORD attributes = GetFileAttributesW(LongForm(inner).c_str());
+        SetFileAttributesW(LongForm(inner).c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            RemoveTree(inner);
+        } else {
+            DeleteFileW(LongForm(inner).c_str());
+        }
+    }
+    RemoveDirectoryW(LongForm(full).c_str());
+}
+
+bool WritePage(const std::wstring& target, const std::string& page) {
+    PlatformOutputFile* file = PlatformOpenOutput(Utf8FromWide(target).c_str());
+    if (file == nullptr) return false;
+    if (!PlatformWriteOutput(file, page.data(), page.size())) {
+        PlatformAbandonOutput(file);
+        return false;
+    }
+    return PlatformFinishOutput(file);
+}
+
+// A fresh folder in the system's temporary folder, with sub-folders deep
+// enough for paths past MAX_PATH.
+class WindowsFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH];
+        ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+        root_ = std::wstring(temp) + L"pxt" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(GetTickCount64());
+        ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr));
+    }
+    void TearDown() override { RemoveTree(root_); }
+
+    std::wstring At(const std::wstring& name) const { return root_ + L"\\" + name; }
+    // A folder whose own path is longer than MAX_PATH.
+    std::wstring DeepFolder() const {
+        std::wstring folder = root_;
+        for (const wchar_t part : {L'a', L'b'}) {
+            folder += L"\\" + std::wstring(150, part);
+            EXPECT_TRUE(CreateDirectoryW(LongForm(folder).c_str(), nullptr));
+        }
+        EXPECT_GT(folder.size(), static_cast<std::size_t>(MAX_PATH));
+        return folder;
+    }
+
+    std::wstring root_;
+};
+
+TEST_F(WindowsFiles, InputsByUnicodeNameAndLongPath) {
+    const std::wstring names[] = {At(L"\x0416\x0443\x043A.jpg"), At(L"\xD83D\xDC1B.png"),
+                                  DeepFolder() + L"\\" + std::wstring(40, L'l') + L".gif"};
+    for (const std::wstring& path : names) {
+        PutFile(path, "GIF89a bytes");
+        const std::string utf8 = Utf8FromWide(path);
+        const PlatformEntry entry = PlatformFindEntry(utf8.c_str());
+        EXPECT_TRUE(entry.found && !entry.isDirectory && entry.size == 12) << utf8;
+        PlatformInputFile* file = PlatformOpenInput(utf8.c_str());
+        ASSERT_NE(file, nullptr) << utf8;
+        char bytes[32] = {};
+        EXPECT_EQ(PlatformReadInput(file, bytes, sizeof bytes), 12);
+        EXPECT_EQ(PlatformReadInput(file, bytes, sizeof bytes), 0);
+        PlatformCloseInput(file);
+        EXPECT_EQ(std::string(bytes), "GIF89a bytes");
+    }
+    EXPECT_EQ(PlatformOpenInput(Utf8FromWide(At(L"missing.jpg")).c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(WindowsFiles, WildcardsOnlyWhereTyped) {
+    PutFile(At(L"\x0416\x0443\x043A.jpg"), "x");
+    EXPECT_TRUE(PlatformFindEntry(Utf8FromWide(At(L"\x0416*.jpg")).c_str()).found);
+    EXPECT_FALSE(PlatformFindEntry(Utf8FromWide(At(L"\x0416\x0443\x0443.jpg")).c_str()).found);
+    EXPECT_TRUE(PlatformFindEntry(Utf8FromWide(At(L"???.jpg")).c_str()).found);
+    EXPECT_TRUE(PlatformFindEntry(Utf8FromWide(root_).c_str()).isDirectory);
+}
+
+// Each target, new or replaced, at a short or a long path: the page whole,
+// and nothing else left in the folder.
+TEST_F(WindowsFiles, PagesReplaceTheirTargetsWhole) {
+    const std::wstring deep = DeepFolder();
+    struct Target {
+        std::wstring folder;
+        std::wstring name;
+        bool exists;
+    };
+    const Target targets[] = {
+        {root_, L"new.htm", false},
+        {root_, L"old.htm", true},
+        {root_, L"\x0416\x0443\x043A \xD83D\xDC1B.htm", true},
+        {root_, std::wstring(246, L'q') + L".htm", true},  // a 250-character name
+        {deep, L"new.htm", false},
+        {deep, L"old.htm", true},
+    };
+    for (const Target& target : targets) {
+        const std::wstring path = target.folder + L"\\" + target.name;
+        if (target.exists) PutFile(path, "keep me");
+        EXPECT_TRUE(WritePage(path, "<html>page</html>\r\n")) << Utf8FromWide(path);
+        EXPECT_EQ(FileBytes(path), "<html>page</html>\r\n") << Utf8FromWide(path);
+        const std::vector<std::wstring> names = Names(target.folder);
+        EXPECT_EQ(std::count(names.begin(), names.end(), target.name), 1);
+        EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                                [](const std::wstring& name) { return name[0] == L'.'; }),
+                  0);
+    }
+    EXPECT_EQ(Names(deep), (std::vector<std::wstring>{L"new.htm", L"old.htm"}));
+}
+
+// The temporary file is named ".pxs" and 8 hex digits, whatever the target.
+TEST_F(WindowsFiles, TheTemporaryNameIsShortAndFixed) {
+    const std::wstring target = At(std::wstring(250, L't'));
+    PutFile(target, "keep me");
+    PlatformOutputFile* file = PlatformOpenOutput(Utf8FromWide(target).c_str());
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(PlatformWriteOutput(file, "page", 4));
+    const std::vector<std::wstring> during = Names(root_);
+    ASSERT_EQ(during.size(), 2u);
+    const std::wstring temporary = during[0] == target.substr(root_.size() + 1) ? during[1] : during[0];
+    EXPECT_EQ(temporary.size(), 12u);
+    EXPECT_EQ(temporary.substr(0, 4), L".pxs");
+    EXPECT_EQ(temporary.find_first_not_of(L"0123456789abcdef", 4), std::wstring::npos);
+    PlatformAbandonOutput(file);
+    EXPECT_EQ(Names(root_).size(), 1u);
+    EXPECT_EQ(FileBytes(target), "keep me");
+}
+
+TEST_F(WindowsFiles, HiddenAndSystemAttributesAreKept) {
+    const std::wstring target = At(L"hidden.htm");
+    PutFile(target, "keep me");
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), kept));
+    ASSERT_TRUE(WritePage(target, "page"));
+    EXPECT_EQ(FileBytes(target), "page");
+    EXPECT_EQ(GetFileAttributesW(target.c_str()) & kept, kept);
+}
+
+TEST_F(WindowsFiles, DevicesAreWrittenDirectly) {
+    wchar_t previous[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(root_.c_str()));
+    EXPECT_TRUE(PlatformFindEntry("NUL").found);
+    EXPECT_TRUE(WritePage(L"NUL", "page"));
+    EXPECT_TRUE(Names(root_).empty());
+    SetCurrentDirectoryW(previous);
+}
+
+// Never written in place, never taken as missing: a target whose kind the
+// system will not tell, a folder, a missing folder.
+TEST_F(WindowsFiles, TargetsThatCannotBeWrittenAreLeftAlone) {
+    ASSERT_TRUE(CreateDirectoryW(At(L"folder.htm").c_str(), nullptr));
+    PutFile(At(L"file.txt"), "keep me");
+    for (const std::wstring& name : {std::wstring(L"folder.htm"), std::wstring(L"bad<name>.htm"),
+                                     std::wstring(L"no\\such\\out.htm"),
+                                     std::wstring(L"file.txt\\out.htm")}) {
+        EXPECT_EQ(PlatformOpenOutput(Utf8FromWide(At(name)).c_str()), nullptr) << Utf8FromWide(name);
+    }
+    EXPECT_EQ(Names(root_), (std::vector<std::wstring>{L"file.txt", L"folder.htm"}));
+    EXPECT_EQ(FileBytes(At(L"file.txt")), "keep me");
+}
+
+TEST_F(WindowsFiles, AnAbandonedPageLeavesTheTargetAsItWas) {
+    const std::wstring target = DeepFolder() + L"\\old.htm";
+    PutFile(target, "keep me");
+    PlatformOutputFile* file = PlatformOpenOutput(Utf8FromWide(target).c_str());
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(PlatformWriteOutput(file, "half a pa", 9));
+    PlatformAbandonOutput(file);
+    EXPECT_EQ(FileBytes(target), "keep me");
+    EXPECT_EQ(Names(target.substr(0, target.rfind(L'\\'))), std::vector<std::wstring>{L"old.htm"});
+}
+
+}  // namespace
