@@ -1,0 +1,285 @@
+// Pixsling.exe under Wine on names that the ANSI calls cannot reach: Unicode
+// names, long paths, hidden files, device names, a full disk, Ctrl-C.
+// Wine is run in a UTF-8 locale, whose ANSI code page is 1252.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/reference_block.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string kMark = "\xFE";
+
+// What the text-mode standard output makes of the bytes written to it.
+std::string Stdout(const std::string& written) {
+    std::string text;
+    for (const char c : written) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return text;
+}
+
+std::string Banner() {
+    std::string bar = " Pixsling v1.05 - images inlined into HTML - 3rd December 2019";
+    bar.resize(79, ' ');
+    return bar + "\n\n";
+}
+
+std::string Reading(const std::string& path) { return kMark + " Reading: \"" + path + "\" ...\n"; }
+std::string Wrote(const std::string& path) { return kMark + " Wrote:   \"" + path + "\"\n"; }
+std::string Exists(const std::string& path) {
+    return "ERROR: Output file \"" + path + "\" already exists. Use /Y to overwrite\n";
+}
+std::string CannotWrite(const std::string& path) {
+    return "ERROR: Cannot write output file \"" + path + "\"\n";
+}
+
+bool IsTemporaryName(const std::string& name) { return name.rfind(".pxs", 0) == 0; }
+
+bool HasTemporaryFile(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (IsTemporaryName(entry.path().filename().string())) return true;
+    }
+    return false;
+}
+
+class WindowsNames : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("LC_ALL", "C.UTF-8", 1); }
+
+    std::vector<std::string> Command(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> command = {PIXSLING_WINE, PIXSLING_BINARY};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return command;
+    }
+    ProcessResult Run(const std::vector<std::string>& arguments) {
+        return RunProcess(Command(arguments), dir.path());
+    }
+    std::string Sample() { return ReadFileBytes(PIXSLING_SAMPLE); }
+    // A Windows path as typed in `dir`: its folders made, the sample in it.
+    void CopySample(const std::string& windowsPath) {
+        std::string path = windowsPath;
+        for (char& c : path) c = c == '\\' ? '/' : c;
+        std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
+        dir.Write(path, Sample());
+    }
+    std::string Folder(const std::string& windowsPath) {
+        std::string path = windowsPath;
+        for (char& c : path) c = c == '\\' ? '/' : c;
+        std::filesystem::create_directories(dir / path);
+        return path;
+    }
+
+    TempDir dir;
+};
+
+struct NameCase {
+    std::string typed;    // the input as typed (UTF-8)
+    std::string message;  // the input in a redirected message (code page 1252)
+    std::string alt;      // the input in the page
+    std::string name;     // its last part in the page
+};
+
+std::string Repeat(const std::string& piece, int count) {
+    std::string text;
+    while (count-- > 0) text += piece;
+    return text;
+}
+
+std::vector<NameCase> NameCases() {
+    const std::string zhe = "\xD0\x96";  // Ж: 2 bytes, 1 character
+    const std::string longFolder = std::string(150, 'd') + "\\" + Repeat(zhe, 100) + "\\";
+    const std::string longName = std::string(46, 'l') + ".gif";
+    return {
+        {"\xD0\x96\xD1\x83\xD0\xBA.jpg", "???.jpg", "&#1046;&#1091;&#1082;.jpg",
+         "&#1046;&#1091;&#1082;.jpg"},
+        {"\xCE\xB1\xCE\xB2\xCE\xB3.png", "???.png", "&#945;&#946;&#947;.png", "&#945;&#946;&#947;.png"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.gif", "??.gif", "&#26085;&#26412;.gif", "&#26085;&#26412;.gif"},
+        {"\xF0\x9F\x90\x9B.ico", "?.ico", "&#128027;.ico", "&#128027;.ico"},
+        {"caf\xC3\xA9.jpg", "caf\xE9.jpg", "caf\xE9.jpg", "caf\xE9.jpg"},
+        {"a&b'" + zhe + ".bmp", "a&b'?.bmp", "a&amp;b&#39;&#1046;.bmp", "a&amp;b&#39;&#1046;.bmp"},
+        {"sub\\" + zhe + ".jpg", "sub\\?.jpg", "sub\\&#1046;.jpg", "&#1046;.jpg"},
+        {longFolder + longName, std::string(150, 'd') + "\\" + std::string(100, '?') + "\\" + longName,
+         std::string(150, 'd') + "\\" + Repeat("&#1046;", 100) + "\\" + longName, longName},
+    };
+}
+
+std::string TypeOf(const std::string& name) { return name.substr(name.rfind('.') + 1); }
+
+// Each name converts to standard output and to a file of its own name, which
+// is refused while it exists and replaced with /Y.
+TEST_F(WindowsNames, UnicodeAndLongNamesInAndOut) {
+    for (const NameCase& item : NameCases()) {
+        SCOPED_TRACE(item.typed);
+        CopySample(item.typed);
+        const std::string page =
+            ReferenceBlock(item.alt, item.name, TypeOf(item.typed), Sample(), 72);
+        ProcessResult run = Run({item.typed});
+        EXPECT_EQ(run.out, Stdout(Banner() + Reading(item.message) + page + "\n"));
+        EXPECT_EQ(run.err, "");
+
+        const std::string target = item.typed + ".htm";
+        const std::string targetMessage = item.message + ".htm";
+        CopySample(target);
+        run = Run({item.typed, target});
+        EXPECT_EQ(run.out, Stdout(Banner() + Reading(item.message) + Exists(targetMessage)));
+        run = Run({item.typed, target, "/y", "/q"});
+        EXPECT_EQ(run.out, "");
+        std::string targetPath = target;
+        for (char& c : targetPath) c = c == '\\' ? '/' : c;
+        EXPECT_EQ(ReadFileBytes(dir / targetPath), page + "\r\n");
+        EXPECT_FALSE(HasTemporaryFile(std::filesystem::path(dir / targetPath).parent_path()));
+    }
+}
+
+TEST_F(WindowsNames, WildcardsOnlyWhereTyped) {
+    CopySample("\xD0\x96\xD1\x83\xD0\xBA.jpg");
+    // "???.jpg" is what the ANSI arguments made of the name: a wildcard that
+    // found the file. Typed by the user it still is one.
+    const ProcessResult typed = Run({"???.jpg", "/q"});
+    EXPECT_EQ(typed.err.rfind("ERROR: Cannot read input file \"???.jpg\"", 0), 0u) << typed.err;
+    const ProcessResult other = Run({"\xD0\x96\xD1\x83\xD1\x83.jpg", "/q"});
+    EXPECT_EQ(other.out, "");
+    EXPECT_EQ(other.err, "ERROR: Input file \"???.jpg\" not found\r\n");
+}
+
+// Existing targets need /Y, whatever their path; a long one is never taken
+// for missing nor written in place.
+TEST_F(WindowsNames, OutputTargets) {
+    CopySample("in.jpg");
+    const std::string page = ReferenceBlock("in.jpg", "in.jpg", "jpg", Sample(), 72) + "\r\n";
+    const std::string deep = Folder(std::string(150, 'f') + "\\" + std::string(120, 'g'));
+    struct Target {
+        std::string typed;  // as given to the tool
+        std::string file;   // its POSIX path in the folder
+    };
+    const Target targets[] = {
+        {std::string(150, 'f') + "\\" + std::string(120, 'g') + "\\out.htm", deep + "/out.htm"},
+        {std::string(246, 'q') + ".htm", std::string(246, 'q') + ".htm"},
+    };
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.typed);
+        ProcessResult run = Run({"in.jpg", target.typed, "/q"});
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ReadFileBytes(dir / target.file), page);
+        dir.Write(target.file, "keep me");
+        run = Run({"in.jpg", target.typed, "/q"});
+        EXPECT_EQ(run.out, Stdout(Exists(target.typed)));
+        EXPECT_EQ(ReadFileBytes(dir / target.file), "keep me");
+        run = Run({"in.jpg", target.typed, "/q", "/y"});
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ReadFileBytes(dir / target.file), page);
+        EXPECT_FALSE(HasTemporaryFile(std::filesystem::path(dir / target.file).parent_path()));
+    }
+}
+
+// Device names exist: they need /Y, and then take the page directly.
+TEST_F(WindowsNames, DeviceNamesNeedOverwrite) {
+    CopySample("in.jpg");
+    for (const std::string device : {"NUL", "nul", "NUL.htm"}) {
+        ProcessResult run = Run({"in.jpg", device, "/q"});
+        EXPECT_EQ(run.out, Stdout(Exists(device))) << device;
+        run = Run({"in.jpg", device, "/y"});
+        EXPECT_EQ(run.out, Stdout(Banner() + Reading("in.jpg") + Wrote(device))) << device;
+    }
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"in.jpg"});
+}
+
+TEST_F(WindowsNames, ReplacingKeepsTheHiddenAttribute) {
+    CopySample("in.jpg");
+    dir.Write("hidden.htm", "keep me");
+    const std::vector<std::string> attrib = {PIXSLING_WINE, "cmd", "/c", "attrib"};
+    std::vector<std::string> hide = attrib;
+    hide.insert(hide.end(), {"+h", "hidden.htm"});
+    ASSERT_EQ(RunProcess(hide, dir.path()).exitCode, 0);
+    std::vector<std::string> show = attrib;
+    show.push_back("hidden.htm");
+    ASSERT_EQ(RunProcess(show, dir.path()).out.substr(0, 5), "A   H");
+    EXPECT_EQ(Run({"in.jpg", "hidden.htm", "/q", "/y"}).out, "");
+    EXPECT_EQ(ReadFileBytes(dir / "hidden.htm"),
+              ReferenceBlock("in.jpg", "in.jpg", "jpg", Sample(), 72) + "\r\n");
+    EXPECT_EQ(RunProcess(show, dir.path()).out.substr(0, 5), "A   H");
+}
+
+// A 1 MiB file system, mounted for the test where the system lets it.
+class FullDisk {
+public:
+    explicit FullDisk(const std::string& path) : path_(path) {
+        std::filesystem::create_directory(path_);
+        mounted_ = mount("pixsling-full", path_.c_str(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~FullDisk() {
+        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+TEST_F(WindowsNames, AFullDiskAtALongPathLosesNothing) {
+    FullDisk disk(dir / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs CAP_SYS_ADMIN";
+    const std::string deep = Folder("disk\\" + std::string(150, 'f') + "\\" + std::string(120, 'g'));
+    dir.Write(deep + "/out.htm", "keep me");
+    std::string bytes(2 << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 5);
+    dir.Write("big.png", bytes);
+    const std::string target = "disk\\" + std::string(150, 'f') + "\\" + std::string(120, 'g') + "\\out.htm";
+    const ProcessResult run = Run({"big.png", target, "/q", "/y"});
+    EXPECT_EQ(run.out, Stdout(CannotWrite(target)));
+    EXPECT_EQ(ReadFileBytes(dir / deep + "/out.htm"), "keep me");
+    EXPECT_FALSE(HasTemporaryFile(dir / deep));
+}
+
+// Runs the tool with Ctrl-C (SIGINT, which Wine turns into the console's
+// Ctrl-C event) sent as soon as its temporary file appears.
+TEST_F(WindowsNames, CtrlCRemovesTheTemporaryFile) {
+    std::filesystem::resize_file(dir.Write("big.jpg", ""), 400 << 20);  // sparse
+    dir.Write("out.htm", "keep me");
+    const std::vector<std::string> command = Command({"big.jpg", "out.htm", "/q", "/y"});
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int nothing = open("/dev/null", O_RDWR);
+        dup2(nothing, 0);
+        dup2(nothing, 1);
+        dup2(nothing, 2);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        std::vector<char*> argv;
+        for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool seen = false;
+    int status = 0;
+    while (!seen && std::chrono::steady_clock::now() < deadline && waitpid(child, &status, WNOHANG) == 0) {
+        seen = HasTemporaryFile(dir.path());
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (seen) kill(child, SIGINT);
+    if (seen) waitpid(child, &status, 0);
+    ASSERT_TRUE(seen) << "no temporary file appeared while the page was written";
+    EXPECT_FALSE(HasTemporaryFile(dir.path()));
+    EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "keep me");
+}
+
+}  // namespace
