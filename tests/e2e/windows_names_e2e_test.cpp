@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/reference_block.h"
+#include "term/pty_terminal.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
@@ -142,6 +143,22 @@ TEST_F(WindowsNames, UnicodeAndLongNamesInAndOut) {
         EXPECT_EQ(ReadFileBytes(dir / targetPath), page + "\r\n");
         EXPECT_FALSE(HasTemporaryFile(std::filesystem::path(dir / targetPath).parent_path()));
     }
+}
+
+// On a console the messages carry the names as typed, the progress mark as
+// the console's own code page shows it.
+TEST_F(WindowsNames, AConsoleShowsNamesAsTyped) {
+    const std::string name = "\xD0\x96\xD1\x83\xD0\xBA";  // Жук
+    CopySample(name + ".jpg");
+    PtyTerminal terminal(25, 80);
+    ASSERT_TRUE(terminal.Start(Command({name + ".jpg", name + ".htm"}), dir.path()));
+    const std::string reading = "\xE2\x96\xA0 Reading: \"" + name + ".jpg\" ...";
+    const std::string wrote = "\xE2\x96\xA0 Wrote:   \"" + name + ".htm\"";
+    EXPECT_TRUE(terminal.WaitUntil([&] {
+        const std::string screen = terminal.Dump();
+        return screen.find(reading) != std::string::npos && screen.find(wrote) != std::string::npos;
+    })) << terminal.Dump();
+    EXPECT_TRUE(terminal.WaitForExit());
 }
 
 TEST_F(WindowsNames, WildcardsOnlyWhereTyped) {
