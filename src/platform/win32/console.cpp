@@ -83,18 +83,6 @@ void PlatformClearWindowIcons(const char* title) {
     SendMessageA(window, WM_SETICON, ICON_BIG, 0);
 }
 
-unsigned long PlatformLastError() { return GetLastError(); }
-
-// In UTF-8, as every text inside the program.
-std::string PlatformErrorText(unsigned long code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code,
-                   LANG_USER_DEFAULT, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-    const std::string copy = text != nullptr ? Utf8FromWide(std::wstring(text)) : "";
-    LocalFree(text);
-    return copy;
-}
-
 void PlatformErrorBox(const char* caption, const char* text) {
     MessageBoxW(nullptr, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(),
                 MB_ICONINFORMATION);

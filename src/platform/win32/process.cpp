@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/win32/wide_text.h"
 
 // Arguments reach main as typed: a wildcard is for the directory search to
 // match, not for the start-up code to expand.
@@ -17,3 +18,18 @@ bool PlatformArgumentIsPath(const char*) { return false; }
 
 // Large pages need a privilege that a console tool does not hold.
 void PlatformPrepareLargeBlock(void*, std::size_t) {}
+
+unsigned long PlatformLastError() { return GetLastError(); }
+
+// In UTF-8, as every text inside the program, and without the line end the
+// system puts after it, so that it can stand inside a message.
+std::string PlatformErrorText(unsigned long code) {
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::string copy = text != nullptr ? Utf8FromWide(std::wstring(text)) : "";
+    LocalFree(text);
+    copy.erase(copy.find_last_not_of(" \r\n") + 1);
+    return copy;
+}
