@@ -22,10 +22,9 @@ bool AnsiBytesOf(unsigned codePage, long codePoint, std::string* bytes) {
                                           nullptr, &lacking);
     if (count <= 0 || lacking) return false;
     wchar_t back[4];
-    const int backCount = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, buffer, count, back, 4);
-    if (backCount != static_cast<int>(units.size()) || units.compare(0, units.size(), back, backCount) != 0) {
-        return false;
-    }
+    const int backCount =
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, buffer, count, back, 4);
+    if (units != std::wstring(back, backCount > 0 ? backCount : 0)) return false;
     *bytes = std::string(buffer, static_cast<std::size_t>(count));
     return true;
 }

@@ -32,9 +32,9 @@ std::wstring ConsoleText(const std::string& text) {
 
 bool WriteToConsole(HANDLE console, const std::string& text) {
     const std::wstring wide = ConsoleText(text);
+    const DWORD count = static_cast<DWORD>(wide.size());
     DWORD written = 0;
-    return WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
-           written == wide.size();
+    return WriteConsoleW(console, wide.data(), count, &written, nullptr) && written == count;
 }
 
 }  // namespace

@@ -48,6 +48,19 @@ std::wstring FinalPath(HANDLE handle, const std::wstring& fallback) {
     return path;
 }
 
+// What an open handle names; a kind the system will not tell is unknown.
+TargetKind KindOf(HANDLE handle) {
+    const DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return TargetKind::Device;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (type != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information)) {
+        if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_NOT_SUPPORTED);
+        return TargetKind::Unknown;
+    }
+    const bool folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return folder ? TargetKind::Folder : TargetKind::File;
+}
+
 // Only "no such file" and "no such folder" mean missing: whatever else
 // keeps a path from being opened leaves its existence unknown.
 TargetKind Classify(const std::wstring& path, std::wstring* resolved) {
@@ -60,20 +73,8 @@ TargetKind Classify(const std::wstring& path, std::wstring* resolved) {
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? TargetKind::Missing
                                                                               : TargetKind::Unknown;
     }
-    TargetKind kind = TargetKind::Device;
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (GetFileType(handle) == FILE_TYPE_UNKNOWN) {
-        kind = TargetKind::Unknown;
-    } else if (GetFileType(handle) == FILE_TYPE_DISK) {
-        if (!GetFileInformationByHandle(handle, &information)) {
-            kind = TargetKind::Unknown;
-        } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            kind = TargetKind::Folder;
-        } else {
-            kind = TargetKind::File;
-            *resolved = FinalPath(handle, path);
-        }
-    }
+    const TargetKind kind = KindOf(handle);
+    if (kind == TargetKind::File) *resolved = FinalPath(handle, path);
     const DWORD error = GetLastError();
     CloseHandle(handle);
     SetLastError(error);
@@ -82,8 +83,8 @@ TargetKind Classify(const std::wstring& path, std::wstring* resolved) {
 
 PlatformOutputFile* Wrap(HANDLE handle, const std::wstring& target, const std::wstring& temporary,
                          bool inPlace) {
-    PlatformOutputFile* file =
-        new (std::nothrow) PlatformOutputFile{handle, target, temporary, inPlace, false, ERROR_SUCCESS};
+    PlatformOutputFile* file = new (std::nothrow)
+        PlatformOutputFile{handle, target, temporary, inPlace, false, ERROR_SUCCESS};
     if (file == nullptr) {
         CloseHandle(handle);
         if (!temporary.empty()) RemoveWatchedFile();
@@ -93,9 +94,11 @@ PlatformOutputFile* Wrap(HANDLE handle, const std::wstring& target, const std::w
 }
 
 PlatformOutputFile* OpenDevice(const std::wstring& path) {
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
-    return handle == INVALID_HANDLE_VALUE ? nullptr : Wrap(handle, std::wstring(), std::wstring(), false);
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                      nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    return Wrap(handle, std::wstring(), std::wstring(), false);
 }
 
 // A file that exists is written in place when its folder takes no new file;
@@ -104,7 +107,8 @@ PlatformOutputFile* OpenDevice(const std::wstring& path) {
 PlatformOutputFile* OpenBeside(const std::wstring& target, bool exists) {
     const std::wstring full = FullPath(target);
     std::wstring temporary;
-    const HANDLE handle = full.empty() ? INVALID_HANDLE_VALUE : CreateTemporaryIn(FolderOf(full), &temporary);
+    const HANDLE handle =
+        full.empty() ? INVALID_HANDLE_VALUE : CreateTemporaryIn(FolderOf(full), &temporary);
     if (handle != INVALID_HANDLE_VALUE) return Wrap(handle, CallPath(full), temporary, false);
     if (!exists) return nullptr;
     const HANDLE direct = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,

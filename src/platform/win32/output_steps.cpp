@@ -34,7 +34,8 @@ PlatformTarget PlatformTargetKind(const char* path) {
 std::FILE* PlatformCreateTempBeside(const char* target, std::string* tempPath) {
     const std::wstring full = FullPath(CallPath(target));
     std::wstring temporary;
-    const HANDLE file = full.empty() ? INVALID_HANDLE_VALUE : CreateTemporaryIn(FolderOf(full), &temporary);
+    const HANDLE file =
+        full.empty() ? INVALID_HANDLE_VALUE : CreateTemporaryIn(FolderOf(full), &temporary);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
     std::FILE* stream = descriptor >= 0 ? _fdopen(descriptor, "wb") : nullptr;

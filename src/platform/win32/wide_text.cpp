@@ -93,4 +93,6 @@ std::string Utf8FromWide(const wchar_t* text, std::size_t length) {
     return utf8;
 }
 
-std::string Utf8FromWide(const std::wstring& text) { return Utf8FromWide(text.data(), text.size()); }
+std::string Utf8FromWide(const std::wstring& text) {
+    return Utf8FromWide(text.data(), text.size());
+}
