@@ -145,6 +145,23 @@ TEST_F(WindowsNames, UnicodeAndLongNamesInAndOut) {
     }
 }
 
+TEST_F(WindowsNames, TypeCheckAndSameFileOnUnicodeNames) {
+    const std::string name = "\xD0\x96\xD1\x83\xD0\xBA";  // Жук
+    CopySample(name + ".pcx");
+    EXPECT_EQ(Run({name + ".pcx"}).out,
+              Stdout(Banner() + "ERROR: Unsupported image type '.pcx' - use /FORCE\n"));
+    CopySample("x." + name);
+    EXPECT_EQ(Run({"x." + name}).out,
+              Stdout(Banner() + "ERROR: Unsupported image type '." + std::string(3, '?') +
+                     "' - use /FORCE\n"));
+    const std::string bytes = Sample();
+    CopySample(name + ".JPG");
+    EXPECT_EQ(Run({name + ".JPG", name + ".JPG", "/y", "/q"}).out, "");
+    const std::string references = "&#1046;&#1091;&#1082;.JPG";
+    EXPECT_EQ(ReadFileBytes(dir / (name + ".JPG")),
+              ReferenceBlock(references, references, "JPG", bytes, 72) + "\r\n");
+}
+
 // On a console the messages carry the names as typed, the progress mark as
 // the console's own code page shows it.
 TEST_F(WindowsNames, AConsoleShowsNamesAsTyped) {
