@@ -47,6 +47,13 @@ std::string CannotWrite(const std::string& path) {
     return "ERROR: Cannot write output file \"" + path + "\"\n";
 }
 
+// A relative Windows path as the test, on POSIX, names the same file.
+std::string PosixPath(const std::string& windowsPath) {
+    std::string path = windowsPath;
+    for (char& c : path) c = c == '\\' ? '/' : c;
+    return path;
+}
+
 bool IsTemporaryName(const std::string& name) { return name.rfind(".pxs", 0) == 0; }
 
 bool HasTemporaryFile(const std::string& folder) {
@@ -71,14 +78,13 @@ protected:
     std::string Sample() { return ReadFileBytes(PIXSLING_SAMPLE); }
     // A Windows path as typed in `dir`: its folders made, the sample in it.
     void CopySample(const std::string& windowsPath) {
-        std::string path = windowsPath;
-        for (char& c : path) c = c == '\\' ? '/' : c;
+        const std::string path = PosixPath(windowsPath);
         std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
         dir.Write(path, Sample());
     }
+    // Makes a folder given by its Windows path; gives its POSIX path.
     std::string Folder(const std::string& windowsPath) {
-        std::string path = windowsPath;
-        for (char& c : path) c = c == '\\' ? '/' : c;
+        const std::string path = PosixPath(windowsPath);
         std::filesystem::create_directories(dir / path);
         return path;
     }
@@ -106,13 +112,15 @@ std::vector<NameCase> NameCases() {
     return {
         {"\xD0\x96\xD1\x83\xD0\xBA.jpg", "???.jpg", "&#1046;&#1091;&#1082;.jpg",
          "&#1046;&#1091;&#1082;.jpg"},
-        {"\xCE\xB1\xCE\xB2\xCE\xB3.png", "???.png", "&#945;&#946;&#947;.png", "&#945;&#946;&#947;.png"},
+        {"\xCE\xB1\xCE\xB2\xCE\xB3.png", "???.png", "&#945;&#946;&#947;.png",
+         "&#945;&#946;&#947;.png"},
         {"\xE6\x97\xA5\xE6\x9C\xAC.gif", "??.gif", "&#26085;&#26412;.gif", "&#26085;&#26412;.gif"},
         {"\xF0\x9F\x90\x9B.ico", "?.ico", "&#128027;.ico", "&#128027;.ico"},
         {"caf\xC3\xA9.jpg", "caf\xE9.jpg", "caf\xE9.jpg", "caf\xE9.jpg"},
         {"a&b'" + zhe + ".bmp", "a&b'?.bmp", "a&amp;b&#39;&#1046;.bmp", "a&amp;b&#39;&#1046;.bmp"},
         {"sub\\" + zhe + ".jpg", "sub\\?.jpg", "sub\\&#1046;.jpg", "&#1046;.jpg"},
-        {longFolder + longName, std::string(150, 'd') + "\\" + std::string(100, '?') + "\\" + longName,
+        {longFolder + longName,
+         std::string(150, 'd') + "\\" + std::string(100, '?') + "\\" + longName,
          std::string(150, 'd') + "\\" + Repeat("&#1046;", 100) + "\\" + longName, longName},
     };
 }
@@ -138,8 +146,7 @@ TEST_F(WindowsNames, UnicodeAndLongNamesInAndOut) {
         EXPECT_EQ(run.out, Stdout(Banner() + Reading(item.message) + Exists(targetMessage)));
         run = Run({item.typed, target, "/y", "/q"});
         EXPECT_EQ(run.out, "");
-        std::string targetPath = target;
-        for (char& c : targetPath) c = c == '\\' ? '/' : c;
+        const std::string targetPath = PosixPath(target);
         EXPECT_EQ(ReadFileBytes(dir / targetPath), page + "\r\n");
         EXPECT_FALSE(HasTemporaryFile(std::filesystem::path(dir / targetPath).parent_path()));
     }
@@ -269,48 +276,58 @@ private:
 TEST_F(WindowsNames, AFullDiskAtALongPathLosesNothing) {
     FullDisk disk(dir / "disk");
     if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs CAP_SYS_ADMIN";
-    const std::string deep = Folder("disk\\" + std::string(150, 'f') + "\\" + std::string(120, 'g'));
+    const std::string folder = "disk\\" + std::string(150, 'f') + "\\" + std::string(120, 'g');
+    const std::string deep = Folder(folder);
     dir.Write(deep + "/out.htm", "keep me");
     std::string bytes(2 << 20, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 5);
     dir.Write("big.png", bytes);
-    const std::string target = "disk\\" + std::string(150, 'f') + "\\" + std::string(120, 'g') + "\\out.htm";
+    const std::string target = folder + "\\out.htm";
     const ProcessResult run = Run({"big.png", target, "/q", "/y"});
     EXPECT_EQ(run.out, Stdout(CannotWrite(target)));
     EXPECT_EQ(ReadFileBytes(dir / deep + "/out.htm"), "keep me");
     EXPECT_FALSE(HasTemporaryFile(dir / deep));
 }
 
-// Runs the tool with Ctrl-C (SIGINT, which Wine turns into the console's
-// Ctrl-C event) sent as soon as its temporary file appears.
+// Starts `command` in `folder`, without a terminal and with no output kept.
+pid_t StartQuietly(const std::vector<std::string>& command, const std::string& folder) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    setsid();
+    const int nothing = open("/dev/null", O_RDWR);
+    dup2(nothing, 0);
+    dup2(nothing, 1);
+    dup2(nothing, 2);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+// Waits, with a deadline, until a temporary file shows in `folder`; false
+// when the process ended first or the deadline passed.
+bool WaitForTemporaryFile(pid_t child, const std::string& folder) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline && waitpid(child, &status, WNOHANG) == 0) {
+        if (HasTemporaryFile(folder)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// Ctrl-C as soon as the temporary file appears: SIGINT, which Wine turns
+// into the console's Ctrl-C event.
 TEST_F(WindowsNames, CtrlCRemovesTheTemporaryFile) {
     std::filesystem::resize_file(dir.Write("big.jpg", ""), 400 << 20);  // sparse
     dir.Write("out.htm", "keep me");
-    const std::vector<std::string> command = Command({"big.jpg", "out.htm", "/q", "/y"});
-    const pid_t child = fork();
-    if (child == 0) {
-        setsid();
-        const int nothing = open("/dev/null", O_RDWR);
-        dup2(nothing, 0);
-        dup2(nothing, 1);
-        dup2(nothing, 2);
-        if (chdir(dir.path().c_str()) != 0) _exit(126);
-        std::vector<char*> argv;
-        for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t child = StartQuietly(Command({"big.jpg", "out.htm", "/q", "/y"}), dir.path());
     ASSERT_GT(child, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool seen = false;
-    int status = 0;
-    while (!seen && std::chrono::steady_clock::now() < deadline && waitpid(child, &status, WNOHANG) == 0) {
-        seen = HasTemporaryFile(dir.path());
-        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (seen) kill(child, SIGINT);
-    if (seen) waitpid(child, &status, 0);
+    const bool seen = WaitForTemporaryFile(child, dir.path());
+    kill(child, seen ? SIGINT : SIGKILL);
+    waitpid(child, nullptr, 0);
     ASSERT_TRUE(seen) << "no temporary file appeared while the page was written";
     EXPECT_FALSE(HasTemporaryFile(dir.path()));
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "keep me");
