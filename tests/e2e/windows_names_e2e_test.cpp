@@ -254,18 +254,19 @@ TEST_F(WindowsNames, ReplacingKeepsTheHiddenAttribute) {
     EXPECT_EQ(RunProcess(show, dir.path()).out.substr(0, 5), "A   H");
 }
 
-// A 1 MiB file system, mounted for the test where the system lets it.
-class FullDisk {
+// A small file system (tmpfs `options`), mounted for the test where the
+// system lets it.
+class SmallFileSystem {
 public:
-    explicit FullDisk(const std::string& path) : path_(path) {
+    SmallFileSystem(const std::string& path, const char* options) : path_(path) {
         std::filesystem::create_directory(path_);
-        mounted_ = mount("pixsling-full", path_.c_str(), "tmpfs", 0, "size=1m") == 0;
+        mounted_ = mount("pixsling-test", path_.c_str(), "tmpfs", 0, options) == 0;
     }
-    ~FullDisk() {
+    ~SmallFileSystem() {
         if (mounted_) umount2(path_.c_str(), MNT_DETACH);
     }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
     bool mounted() const { return mounted_; }
 
 private:
@@ -274,7 +275,7 @@ private:
 };
 
 TEST_F(WindowsNames, AFullDiskAtALongPathLosesNothing) {
-    FullDisk disk(dir / "disk");
+    SmallFileSystem disk(dir / "disk", "size=1m");
     if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs CAP_SYS_ADMIN";
     const std::string folder = "disk\\" + std::string(150, 'f') + "\\" + std::string(120, 'g');
     const std::string deep = Folder(folder);
@@ -287,6 +288,22 @@ TEST_F(WindowsNames, AFullDiskAtALongPathLosesNothing) {
     EXPECT_EQ(run.out, Stdout(CannotWrite(target)));
     EXPECT_EQ(ReadFileBytes(dir / deep + "/out.htm"), "keep me");
     EXPECT_FALSE(HasTemporaryFile(dir / deep));
+}
+
+// A folder that takes no new file (its file system has no inode left): an
+// existing target is written in place, cut to the page's length; a new one
+// cannot be made.
+TEST_F(WindowsNames, WithoutRoomForATemporaryFileTheTargetIsWrittenInPlace) {
+    SmallFileSystem disk(dir / "full", "size=1m,nr_inodes=2");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs CAP_SYS_ADMIN";
+    dir.Write("full/out.htm", std::string(5000, 'x'));
+    CopySample("in.jpg");
+    EXPECT_EQ(Run({"in.jpg", "full\\out.htm", "/q"}).out, Stdout(Exists("full\\out.htm")));
+    EXPECT_EQ(Run({"in.jpg", "full\\out.htm", "/q", "/y"}).out, "");
+    EXPECT_EQ(ReadFileBytes(dir / "full/out.htm"),
+              ReferenceBlock("in.jpg", "in.jpg", "jpg", Sample(), 72) + "\r\n");
+    EXPECT_EQ(Run({"in.jpg", "full\\new.htm", "/q"}).out, Stdout(CannotWrite("full\\new.htm")));
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"full", "in.jpg"}));
 }
 
 // Starts `command` in `folder`, without a terminal and with no output kept.
