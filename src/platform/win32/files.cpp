@@ -1,4 +1,4 @@
-// Directory look-ups on Windows, through the wide calls.
+// Directory look-ups and file identities on Windows, through the wide calls.
 #include <windows.h>
 
 #include <string>
@@ -12,6 +12,18 @@ PlatformEntry EntryOf(DWORD attributes, DWORD sizeHigh, DWORD sizeLow) {
     const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const std::uint64_t size = (static_cast<std::uint64_t>(sizeHigh) << 32) | sizeLow;
     return {true, isDirectory, isDirectory ? 0 : size};
+}
+
+// The volume and the file index: what tells one file from another, whatever
+// path or link leads to it. False when the file cannot be opened.
+bool IdentityOf(const char* path, BY_HANDLE_FILE_INFORMATION* information) {
+    const HANDLE file = CreateFileW(CallPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(file, information) != 0;
+    CloseHandle(file);
+    return known;
 }
 
 bool HasWildcards(const std::wstring& path) {
@@ -38,4 +50,12 @@ PlatformEntry PlatformFindEntry(const char* path) {
         return {false, false, 0};
     }
     return EntryOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow);
+}
+
+bool PlatformSameFile(const char* first, const char* second) {
+    BY_HANDLE_FILE_INFORMATION one{};
+    BY_HANDLE_FILE_INFORMATION other{};
+    return IdentityOf(first, &one) && IdentityOf(second, &other) &&
+           one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
 }
