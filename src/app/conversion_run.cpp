@@ -75,6 +75,8 @@ PageWritten WriteFrom(const PageJob& job, PageSink* sink, bool fromMemory) {
     PageWritten written;
     unsigned char* bytes = nullptr;
     written.input = ReadAll(job.input, &bytes);
+    // Closed at once: Windows puts no file in the place of one still open.
+    CloseInput(job.input);
     if (written.input.failure != LoadFailure::None) return written;
     MemorySource source(bytes, static_cast<std::size_t>(job.input->size));
     written = WritePage(*job.names, &source, job.input->size, width, sink);
