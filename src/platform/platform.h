@@ -139,13 +139,3 @@ bool PlatformSameFile(const char* first, const char* second);
 // ---- Names in the page ---------------------------------------------------
 // The bytes that a name (already HTML-escaped) takes in the page.
 std::string PlatformPageText(const char* text);
-// ---- Output files, the old way (to go once nothing calls them) ----------
-enum class PlatformTarget { Missing, Regular, Other };
-// What a path names now, links followed.
-PlatformTarget PlatformTargetKind(const char* path);
-// Opens a new, empty file for binary writing in the folder of `target`, with
-// the permission bits that `target` has (or a new file would get); its path
-// goes to `tempPath`. Null on failure.
-std::FILE* PlatformCreateTempBeside(const char* target, std::string* tempPath);
-// Moves `from` over `to` in one step, replacing the file that `to` names.
-bool PlatformReplaceFile(const char* from, const char* to);
