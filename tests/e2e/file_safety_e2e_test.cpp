@@ -85,10 +85,15 @@ TEST_F(FileSafety, ADanglingLinkIsAnExistingEntryAndKeepsPointing) {
     EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
 
-// The stream's own descriptor, in its own mode: appending stays appending.
+// The stream's own descriptor, in its own mode: appending stays appending,
+// however the path to it is spelt (a link into /proc counts too).
 TEST_F(FileSafety, NamesOfOpenStreamsWriteThroughTheirDescriptor) {
     dir.Write("a.jpg", Sample());
-    for (const std::string target : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev/stderr"}) {
+    ASSERT_EQ(symlink("/proc", (dir / "proc").c_str()), 0);
+    ASSERT_EQ(symlink("proc/self/fd/1", (dir / "fd1.htm").c_str()), 0);
+    for (const std::string target : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev/stderr",
+                                     "/dev/fd/./1", "/proc/self/fd//1", "/proc/self/../self/fd/1",
+                                     "/proc/thread-self/fd/1", "fd1.htm"}) {
         dir.Write("log.txt", "log 1\n");
         const std::string stream = target == "/dev/stderr" ? "2" : "";
         const ProcessResult run =

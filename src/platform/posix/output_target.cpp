@@ -24,6 +24,26 @@ int NumberAfter(const std::string& path, const std::string& prefix) {
     return std::atoi(digits.c_str());
 }
 
+std::string RealPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return {};
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
+}
+
+// The folder of this process's descriptors by any spelling ("/dev/fd/.",
+// "/proc/self//fd", "." inside it): the kernel resolves its magic links to
+// the files behind them, which a lookup by name would then replace.
+bool IsOwnDescriptorFolder(const std::string& folder) {
+    const std::string real = RealPath(folder);
+    if (real.empty()) return false;
+    for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+        if (real == RealPath(own)) return true;
+    }
+    return false;
+}
+
 // The names under which a process reaches its own open descriptors. Opening
 // one anew would truncate the file behind it, or replace it by rename, where
 // the descriptor may be appending to it.
@@ -37,7 +57,8 @@ int StreamDescriptorOf(const std::string& path) {
         const int number = NumberAfter(path, prefix);
         if (number >= 0) return number;
     }
-    return -1;
+    const int number = NumberAfter(LastComponent(path), "");
+    return number >= 0 && IsOwnDescriptorFolder(FolderOf(path)) ? number : -1;
 }
 
 bool ReadLink(const std::string& path, std::string* target) {
