@@ -208,6 +208,35 @@ TEST_F(FileSafety, ASignalMidWriteLeavesTheTargetAndNoTemporaryFile) {
     }
 }
 
+// Started with the signal ignored (nohup, a background job of a script), the
+// process goes on: the page is written whole and the temporary file renamed.
+TEST_F(FileSafety, ASignalIgnoredFromTheStartDoesNotStopTheWrite) {
+    std::filesystem::resize_file(dir.Write("big.png", ""), 64u << 20);
+    ASSERT_EQ(Run({"big.png", "ref.htm", "/Q"}).exitCode, 1);
+    const std::string page = ReadFileBytes(dir / "ref.htm");
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        dir.Write("out.htm", "OLD");
+        const pid_t child = fork();
+        if (child == 0) {
+            setsid();
+            signal(signalNumber, SIG_IGN);
+            if (chdir(dir.path().c_str()) != 0) _exit(126);
+            execl(PIXSLING_BINARY, PIXSLING_BINARY, "big.png", "out.htm", "/Y", "/Q", nullptr);
+            _exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Leftovers(dir).empty() && std::chrono::steady_clock::now() < deadline &&
+               waitpid(child, nullptr, WNOHANG) == 0) {
+        }
+        kill(child, signalNumber);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << signalNumber;
+        EXPECT_TRUE(ReadFileBytes(dir / "out.htm") == page) << signalNumber;
+        EXPECT_EQ(Leftovers(dir), std::vector<std::string>{}) << signalNumber;
+    }
+}
+
 TEST_F(FileSafety, AFailedLoadSaysWhyOnStandardError) {
     if (kSanitized) GTEST_SKIP() << "a memory limit stops a sanitized program at its start";
     dir.Write("empty.gif", "");

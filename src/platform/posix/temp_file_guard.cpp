@@ -45,13 +45,20 @@ private:
     sigset_t saved_;
 };
 
+bool IsIgnored(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
 void InstallHandlers() {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = RemoveAndReraise;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
-        sigaction(kEndingSignals[i], &action, &previousActions[i]);
+        sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
+        // A signal ignored from the start (nohup, a script's background
+        // job) is meant not to end the process: it stays ignored.
+        if (!IsIgnored(previousActions[i])) sigaction(kEndingSignals[i], &action, nullptr);
     }
 }
 

@@ -1,5 +1,6 @@
 // A temporary output file that the signals which end the process remove
 // before it ends: Ctrl-C, a hang-up, SIGTERM or SIGQUIT never leave one behind.
+// Those of them that the process was started to ignore stay ignored.
 #pragma once
 
 // Creates `name` in `folder` (openat with these flags and mode), guarded
