@@ -266,6 +266,18 @@ TEST_F(FileSafety, AFailedLoadSaysWhyOnStandardError) {
     }
 }
 
+// A FIFO has no size to convert: it is empty at once, with no writer to wait
+// for, like a device.
+TEST_F(FileSafety, AFifoOrADeviceAsInputIsEmptyWithoutWaiting) {
+    ASSERT_EQ(mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    for (const std::string input : {"pipe.png", "/dev/zero"}) {
+        const ProcessResult run =
+            RunProcess({"/usr/bin/timeout", "60", PIXSLING_BINARY, input, "/Q", "/FORCE"}, dir.path());
+        EXPECT_EQ(run.err, "ERROR: Input file \"" + input + "\" is empty\n");
+        EXPECT_EQ(run.exitCode, 1) << input;
+    }
+}
+
 // The page is written as it is made, through small buffers: a 64 MiB image
 // converts, byte for byte, in an address space of 8 MB, to a file and to
 // standard output, at widths that break lines in every way.

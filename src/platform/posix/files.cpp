@@ -59,9 +59,18 @@ PlatformEntry PlatformFindEntry(const char* path) {
     return FirstMatch(path);
 }
 
+// Opened without waiting: a FIFO that nobody writes to would hold the open
+// for ever. Reads wait as usual.
 PlatformInputFile* PlatformOpenInput(const char* path) {
-    const int descriptor = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return nullptr;
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        const int savedErrno = errno;
+        close(descriptor);
+        errno = savedErrno;
+        return nullptr;
+    }
     auto* file = new (std::nothrow) PlatformInputFile{descriptor};
     if (file == nullptr) {
         close(descriptor);
