@@ -122,10 +122,12 @@ void WriteToFile(const PageJob& job) {
 }
 
 // A failure once the page has begun cannot take it back: it is reported, so
-// that what came out is never passed off as a page.
+// that what came out is never passed off as a page. Standard output that
+// appends to the input itself would feed the page back into the read.
 void WriteToStandardOutput(const PageJob& job) {
     StandardOutputSink sink;
-    const PageWritten written = WriteFrom(job, &sink, false);
+    const bool fromMemory = PlatformIsStandardOutput(job.settings->positional[0]);
+    const PageWritten written = WriteFrom(job, &sink, fromMemory);
     if (!written.Complete()) {
         if (!written.sinkFailed) ReportLoadFailure(job.settings->positional[0], written.input, 0);
         return;

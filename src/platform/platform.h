@@ -135,6 +135,8 @@ void PlatformAbandonOutput(PlatformOutputFile* file);
 
 // True when both paths name one and the same existing file.
 bool PlatformSameFile(const char* first, const char* second);
+// True when standard output writes to the existing file that `path` names.
+bool PlatformIsStandardOutput(const char* path);
 
 // ---- Names in the page ---------------------------------------------------
 // The bytes that a name (already HTML-escaped) takes in the page.

@@ -300,6 +300,21 @@ TEST_F(FileSafety, ALargeImageConvertsExactlyInBoundedMemory) {
     EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
 
+// Standard output appending to the input gets the page of the file as it
+// was, whatever its size, as /dev/stdout in its place does.
+TEST_F(FileSafety, AppendingThePageToItsOwnInputReadsItFirst) {
+    std::string bytes(1u << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 13) % 256);
+    const std::string page = Page("self.jpg", bytes);
+    for (const std::string target : {"", "/dev/stdout /Y"}) {
+        dir.Write("self.jpg", bytes);
+        const ProcessResult run = Shell("exec \"$0\" self.jpg /Q " + target + " >> self.jpg", dir.path());
+        EXPECT_EQ(run.err, "") << target;
+        EXPECT_TRUE(ReadFileBytes(dir / "self.jpg") == bytes + page + (target.empty() ? "\n" : "\r\n"))
+            << target;
+    }
+}
+
 // A real "shot?.png" is that file, whole, not the first match's size.
 TEST_F(FileSafety, AWildcardCharacterInARealNameIsThatName) {
     dir.Write("shota.png", std::string(10, 'a'));

@@ -91,6 +91,12 @@ void PlatformCloseInput(PlatformInputFile* file) {
     delete file;
 }
 
+bool PlatformIsStandardOutput(const char* path) {
+    struct stat file, output;
+    return fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode) && stat(path, &file) == 0 &&
+           file.st_dev == output.st_dev && file.st_ino == output.st_ino;
+}
+
 bool PlatformSameFile(const char* first, const char* second) {
     struct stat one, other;
     return stat(first, &one) == 0 && stat(second, &other) == 0 && one.st_dev == other.st_dev &&

@@ -26,6 +26,11 @@ bool IdentityOf(const char* path, BY_HANDLE_FILE_INFORMATION* information) {
     return known;
 }
 
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_INFORMATION& other) {
+    return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
 bool HasWildcards(const std::wstring& path) {
     const std::size_t cut = path.find_last_of(L"\\/:");
     return path.find_first_of(L"*?", cut == std::wstring::npos ? 0 : cut + 1) != std::wstring::npos;
@@ -55,7 +60,16 @@ PlatformEntry PlatformFindEntry(const char* path) {
 bool PlatformSameFile(const char* first, const char* second) {
     BY_HANDLE_FILE_INFORMATION one{};
     BY_HANDLE_FILE_INFORMATION other{};
-    return IdentityOf(first, &one) && IdentityOf(second, &other) &&
-           one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
-           one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+    return IdentityOf(first, &one) && IdentityOf(second, &other) && SameIdentity(one, other);
+}
+
+bool PlatformIsStandardOutput(const char* path) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE || GetFileType(output) != FILE_TYPE_DISK) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION stream{};
+    BY_HANDLE_FILE_INFORMATION file{};
+    return GetFileInformationByHandle(output, &stream) != 0 && IdentityOf(path, &file) &&
+           SameIdentity(stream, file);
 }
