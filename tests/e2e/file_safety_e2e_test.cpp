@@ -85,6 +85,26 @@ TEST_F(FileSafety, ADanglingLinkIsAnExistingEntryAndKeepsPointing) {
     EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
 
+// Another user's link in a folder open to all (as /tmp is) never leads a
+// page onto a file of ours, as the kernel's own rule for links has it.
+TEST_F(FileSafety, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (!IsRoot()) GTEST_SKIP() << "needs root to make a link of another user";
+    const std::string shared = dir / "tmp";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string precious = dir.Write("precious.txt", "mine");
+    dir.Write("a.jpg", Sample());
+    ASSERT_EQ(symlink(precious.c_str(), (shared + "/out.htm").c_str()), 0);
+    ASSERT_EQ(lchown((shared + "/out.htm").c_str(), 65534, 65534), 0);
+    const ProcessResult run = Run({"a.jpg", "tmp/out.htm", "/Y", "/Q"});
+    EXPECT_EQ(run.out, "ERROR: Cannot write output file \"tmp/out.htm\"\n");
+    EXPECT_EQ(ReadFileBytes(precious), "mine");
+    // Our own link there is followed as before.
+    ASSERT_EQ(lchown((shared + "/out.htm").c_str(), 0, 0), 0);
+    EXPECT_EQ(Run({"a.jpg", "tmp/out.htm", "/Y", "/Q"}).out, "");
+    EXPECT_EQ(ReadFileBytes(precious), Page("a.jpg", Sample()) + "\r\n");
+}
+
 // The stream's own descriptor, in its own mode: appending stays appending,
 // however the path to it is spelt (a link into /proc counts too).
 TEST_F(FileSafety, NamesOfOpenStreamsWriteThroughTheirDescriptor) {

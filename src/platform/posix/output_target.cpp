@@ -74,6 +74,18 @@ bool ReadLink(const std::string& path, std::string* target) {
     }
 }
 
+// The rule the kernel applies to links it follows itself (protected
+// symlinks): a link in a sticky folder that anyone may write to is followed
+// only when it belongs to us or to the folder's owner. Following links by hand
+// must not open the hole that rule closes: another user's link in /tmp
+// leading to a file of ours.
+bool MayFollow(const std::string& link, const struct stat& linkInfo) {
+    struct stat folder;
+    if (stat(FolderOf(link).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == folder.st_uid;
+}
+
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -101,6 +113,10 @@ OutputTarget ResolveOutputTarget(const char* path) {
         }
         if (!S_ISLNK(info.st_mode)) {
             return {S_ISREG(info.st_mode) ? OutputKind::File : OutputKind::Other, -1, current};
+        }
+        if (!MayFollow(current, info)) {
+            errno = EACCES;
+            return {OutputKind::Refused, -1, current};
         }
         std::string next;
         if (!ReadLink(current, &next)) return {OutputKind::Refused, -1, current};
