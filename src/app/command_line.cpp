@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "app/version.h"
 #include "convert/text_ops.h"
 #include "platform/platform.h"
 
@@ -32,11 +34,26 @@ bool ApplySwitch(const char* argument, RunSettings* settings) {
     return false;
 }
 
+// The long forms that users of other tools type; matched as written, before
+// the leading '-' becomes a '/'.
+bool IsLongOption(const char* argument, ArgumentsOutcome* outcome) {
+    if (std::strcmp(argument, "--help") == 0) {
+        *outcome = ArgumentsOutcome::Help;
+    } else if (std::strcmp(argument, "--version") == 0) {
+        *outcome = ArgumentsOutcome::Version;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings) {
     for (int i = 1; i < argc; ++i) {
         char* argument = argv[i];
+        ArgumentsOutcome longOption = ArgumentsOutcome::Convert;
+        if (IsLongOption(argument, &longOption)) return longOption;
         // Decided before the '-' rewrite: "-a/b" stays a switch.
         const bool slashPath = argument[0] == '/' && PlatformArgumentIsPath(argument);
         if (argument[0] == '-') argument[0] = '/';
@@ -51,6 +68,8 @@ ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings) {
     }
     return ArgumentsOutcome::Convert;
 }
+
+void PrintVersion() { std::printf("%s %s\n", kToolName, kToolVersion); }
 
 std::int32_t ReadDecimal(const char* text) {
     while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;

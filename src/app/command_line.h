@@ -15,12 +15,16 @@ struct RunSettings {
     std::int32_t width = kDefaultWidth;
 };
 
-enum class ArgumentsOutcome { Convert, Help, TooManyParameters };
+enum class ArgumentsOutcome { Convert, Help, Version, TooManyParameters };
 
 // Reads the arguments left to right into `settings`, stopping at a help
-// request or a sixth plain argument. A leading '-' is rewritten to '/' in
+// request ("/?", "/H", "--help"), a version request ("--version") or a sixth
+// plain argument. A leading '-' is rewritten to '/' in
 // the argument's own storage.
 ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings);
+
+// "Pixsling 1.05" and a line break, on standard output.
+void PrintVersion();
 
 // A signed decimal number: leading white space, one sign, digits up to the
 // first non-digit; 0 without digits. Saturates at the 32-bit range.

@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
         case ArgumentsOutcome::Help:
             code = ShowHelp(HelpText, kHelpLineCount, 0x40);
             break;
+        case ArgumentsOutcome::Version:
+            PrintVersion();
+            code = 0;
+            break;
         case ArgumentsOutcome::TooManyParameters:
             std::printf("Too many parameters");
             std::printf(": use Pixsling /? for help\n");

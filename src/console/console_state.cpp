@@ -1,5 +1,7 @@
 #include "console/console_state.h"
 
+#include <cstdlib>
+
 ConsoleStateRecord ConsoleState = {nullptr, 0};
 
 PlatformHandle InitConsole() {
@@ -11,8 +13,16 @@ PlatformHandle InitConsole() {
     return ConsoleState.OutputHandle;
 }
 
+bool ColoursWanted() {
+    const char* noColour = std::getenv("NO_COLOR");
+    return noColour == nullptr || noColour[0] == '\0';
+}
+
 int SetTextAttribute(std::int32_t attribute) {
+    // The handle is fetched even when no colour goes out: the screen
+    // functions rely on it.
     if (ConsoleState.OutputHandle == nullptr) ConsoleState.OutputHandle = PlatformStdOutput();
+    if (!ColoursWanted()) return 0;
     return PlatformSetAttribute(ConsoleState.OutputHandle,
                                 static_cast<std::uint16_t>(attribute & 0xFFFF))
                ? 1

@@ -17,7 +17,11 @@ constexpr std::int32_t kPlainAttribute = 0x07;  // grey on black
 
 // Opens the console state on demand; null when there is no usable output.
 PlatformHandle InitConsole();
+// False when NO_COLOR is set to a non-empty value: the reader wants the
+// console's own colours throughout.
+bool ColoursWanted();
 // Colours what is written next, by either output path. Fetches the output
-// handle alone when none is held yet; fails on output that is no console.
+// handle alone when none is held yet; fails on output that is no console,
+// and changes nothing when colours are not wanted.
 int SetTextAttribute(std::int32_t attribute);
 int ResetTextAttribute();

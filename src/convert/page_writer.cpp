@@ -117,8 +117,8 @@ std::int64_t MemorySource::Read(unsigned char* bytes, std::size_t count, unsigne
 }
 
 bool MakePageNames(const char* path, PageNames* names) {
-    return PageText(GetImageType(path), &names->type) && PageText(GetFileName(path), &names->name) &&
-           PageText(path, &names->alt);
+    return PageText(ImageTypeToken(GetImageType(path)), &names->type) &&
+           PageText(GetFileName(path), &names->name) && PageText(path, &names->alt);
 }
 
 std::int64_t PageSize(const PageNames& names, std::int64_t count, std::int32_t width) {

@@ -32,6 +32,11 @@ char* GetImageType(const char* path) {
     return StripLeadingChar(GetFileExtension(path), '.');
 }
 
+const char* ImageTypeToken(const char* type) {
+    if (type != nullptr && EqualIgnoringCase(type, "svg", 0)) return "svg+xml";
+    return type;
+}
+
 char* GetFileName(const char* path) {
     std::memset(fileNameBuffer, 0, sizeof fileNameBuffer);
     if (path == nullptr || path[0] == '\0') return fileNameBuffer;

@@ -15,3 +15,8 @@ char* GetImageType(const char* path);
 // What follows the last backslash, else the last '/', else the whole path;
 // empty for "." and "..".
 char* GetFileName(const char* path);
+// The token that follows "image/" in the page for a file of `type` (as
+// GetImageType gives it): "svg+xml" for SVG, whose registered type browsers
+// insist on; any other type as it is, "jpg" included, since pages written
+// before rely on those bytes. Null stays null.
+const char* ImageTypeToken(const char* type);

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-constexpr std::int32_t kHelpLineCount = 46;
-extern const char* const HelpText[kHelpLineCount];
+extern const char* const HelpText[];
+extern const std::int32_t kHelpLineCount;  // counted from HelpText itself
 
 // Shows `lines` until the reader presses Esc and names the console window
 // after the tool. Gives the exit code: 0 once the reader closed the help, 1

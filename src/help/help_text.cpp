@@ -1,9 +1,11 @@
 #include "help/help_screen.h"
 
+#include <iterator>
+
 // Lines 32 to 43 are the block the tool makes of samples/bullet.jpg at the
 // default width, one space in, its first image line split after 9 Base64
 // characters; a test keeps them in step with the encoder.
-const char* const HelpText[kHelpLineCount] = {
+const char* const HelpText[] = {
     "           Pixsling v1.05 - inline HTML images - 3rd December 2019",
     "",
     " A command-line tool to generate HTML inline image data blocks",
@@ -51,3 +53,5 @@ const char* const HelpText[kHelpLineCount] = {
     "",
     " Website:    https://pixsling.example.org/",
 };
+
+const std::int32_t kHelpLineCount = static_cast<std::int32_t>(std::size(HelpText));

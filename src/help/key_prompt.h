@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-constexpr int kKeyEscape = 27;
-constexpr int kKeyExtended = 224;  // a navigation key's code follows
-
 // Drops the keys typed ahead, shows `text` (when not empty), polls every
 // 50 ms until a key is waiting, ends the line when `lineBreak` is non-zero,
 // and gives the key read.

@@ -5,7 +5,9 @@
 #include "console/console_state.h"
 #include "console/output_stream.h"
 #include "console/screen.h"
+#include "console/title_bar.h"
 #include "help/key_prompt.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -15,8 +17,6 @@ const char kEndPrompt[] = "-- End - ESC to Close --";
 constexpr std::int32_t kEndPromptAttribute = 0x70;
 constexpr std::int32_t kClosed = -1;
 
-enum Navigation { kHome = 71, kUp = 72, kPageUp = 73, kEnd = 79, kDown = 80, kPageDown = 81 };
-
 // A page leaves two rows for the prompt; a window too small for that still
 // gets pages of one line.
 std::int32_t PageSize(std::int32_t rows, std::int32_t count) {
@@ -25,9 +25,7 @@ std::int32_t PageSize(std::int32_t rows, std::int32_t count) {
 
 void ShowLine(const char* const* lines, std::int32_t l, std::int32_t titleAttribute) {
     if (l == 0) {
-        SetTextAttribute(titleAttribute | 0x0F);
-        StreamPrintf("%-79s", lines[0]);
-        ResetTextAttribute();
+        DrawTitleBar(lines[0], titleAttribute, kPlainAttribute);
         StreamPrintf("\n");
     } else {
         StreamPrintf("%s\n", lines[l]);
@@ -53,13 +51,13 @@ std::int32_t PagePrompt(std::int32_t l, std::int32_t e, std::int32_t count) {
         CloseOnThisRow();
         return kClosed;
     }
-    if (key != kKeyExtended) return l + 1;
+    if (key != kExtendedPrefix) return l + 1;
     std::int32_t next = l + 1;
     switch (PlatformReadKey()) {
-        case kHome: next = 0; break;
-        case kUp: case kPageUp: next = std::max(l - 2 * e, -1) + 1; break;
-        case kEnd: next = count - count % e; break;
-        case kDown: case kPageDown: break;
+        case kKeyHome.plain: next = 0; break;
+        case kKeyUp.plain: case kKeyPageUp.plain: next = std::max(l - 2 * e, -1) + 1; break;
+        case kKeyEnd.plain: next = count - count % e; break;
+        case kKeyDown.plain: case kKeyPageDown.plain: break;
         default: return next;
     }
     ClearScreen(' ');
@@ -79,10 +77,12 @@ std::int32_t EndPrompt(std::int32_t h, std::int32_t e, std::int32_t count) {
         CloseOnThisRow();
         return kClosed;
     }
-    if (key == kKeyExtended) {
+    if (key == kExtendedPrefix) {
         const int code = PlatformReadKey();
-        if (code == kUp || code == kPageUp) h = std::max(count - count % e - e, 0);
-        if (code == kHome) h = 0;
+        if (code == kKeyUp.plain || code == kKeyPageUp.plain) {
+            h = std::max(count - count % e - e, 0);
+        }
+        if (code == kKeyHome.plain) h = 0;
     }
     ResetTextAttribute();
     ClearScreen(' ');

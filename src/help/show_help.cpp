@@ -1,8 +1,8 @@
 #include "console/console_output.h"
 #include "console/output_stream.h"
 #include "help/help_screen.h"
-#include "help/key_prompt.h"
 #include "help/page_text.h"
+#include "platform/key_codes.h"
 
 int ShowHelp(const char* const* lines, std::int32_t count, std::int32_t titleAttribute) {
     const bool closed = PageText(lines, count, titleAttribute) == kKeyEscape;

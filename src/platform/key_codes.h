@@ -2,7 +2,8 @@
 // (224, or 0) and then a code that depends on the modifier held.
 #pragma once
 
-constexpr int kExtendedPrefix = 224;
+constexpr int kKeyEscape = 27;
+constexpr int kExtendedPrefix = 224;  // a navigation key's code follows
 constexpr int kFunctionPrefix = 0;
 
 struct NavigationCodes {

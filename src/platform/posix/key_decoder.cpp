@@ -140,7 +140,7 @@ bool DecodeEscape(const unsigned char* bytes, std::size_t length, DecodedKey* ke
     }
     if (bytes[1] == kEsc) {
         key->consumed = 1;
-        key->codes[0] = 27;
+        key->codes[0] = kKeyEscape;
         key->count = 1;
         return true;
     }
@@ -162,7 +162,7 @@ bool DecodeKey(const unsigned char* bytes, std::size_t length, bool complete, De
     if (!complete) return false;
     if (length == 1) {
         key->consumed = 1;
-        key->codes[0] = 27;
+        key->codes[0] = kKeyEscape;
         key->count = 1;
     } else {
         SetUnlisted(key, length);

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <deque>
 
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/tty.h"
@@ -12,7 +13,7 @@ namespace {
 
 // How long the bytes of one escape sequence may straggle.
 constexpr int kSequenceGapMs = 40;
-constexpr int kNoTerminalKey = 27;
+constexpr int kNoTerminalKey = kKeyEscape;
 
 std::deque<int> keys;
 

@@ -166,9 +166,13 @@ bool PlatformMoveCursor(PlatformHandle handle, int column, int row) {
 bool PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribute,
                         std::uint32_t cells) {
     if (!IsTerminal(handle)) return false;
-    std::string sequence = ColourSequence(attribute) + "\x1b[2J";
+    // Default colours in force and asked for: no colour sequence at all, so
+    // that a terminal kept free of colours (NO_COLOR) gets none from here.
+    const bool coloured = attribute != kDefaultAttribute || attributeInForce != kDefaultAttribute;
+    std::string sequence = coloured ? ColourSequence(attribute) : std::string();
+    sequence += "\x1b[2J";
     if (fill != ' ') sequence += "\x1b" "7\x1b[H" + std::string(cells, fill) + "\x1b" "8";
-    sequence += ColourSequence(attributeInForce);
+    if (coloured) sequence += ColourSequence(attributeInForce);
     return SendSequence(handle, sequence);
 }
 

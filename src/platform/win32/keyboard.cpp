@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr int kEscape = 27;
-constexpr int kNoKeyboardKey = kEscape;
+constexpr int kNoKeyboardKey = kKeyEscape;
 
 int pendingCode = -1;  // the second value of a two-value key
 
@@ -52,7 +51,7 @@ const NavigationCodes* Navigation(WORD virtualKey) {
 int Translate(const KEY_EVENT_RECORD& key, int values[2]) {
     if (!key.bKeyDown) return 0;
     if (key.wVirtualKeyCode == VK_ESCAPE) {
-        values[0] = kEscape;
+        values[0] = kKeyEscape;
         return 1;
     }
     if (const NavigationCodes* codes = Navigation(key.wVirtualKeyCode)) {
