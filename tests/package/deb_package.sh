@@ -1,0 +1,41 @@
+#!/bin/sh
+# Makes the .deb from a build tree, checks its control fields, unpacks it
+# into a scratch folder with dpkg -x and runs the program and its manual page
+# from there.
+# Usage: deb_package.sh CPackConfig.cmake sample.jpg
+set -eu
+config=$1
+sample=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cpack --config "$config" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/out/*.deb)
+echo "package: $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = pixsling ] || fail "Package: $(field Package)"
+[ "$(field Version)" = 1.05 ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Section)" = graphics ] || fail "Section: $(field Section)"
+field Description | head -n 1 | grep -q "HTML page" || fail "Description: $(field Description)"
+# dpkg-shlibdeps found the C library the program links.
+field Depends | grep -q '^libc6 (>= ' || fail "Depends: $(field Depends)"
+
+dpkg -x "$deb" "$work/root"
+program=$work/root/usr/bin/pixsling
+[ "$("$program" --version)" = "Pixsling 1.05" ] || fail "--version"
+[ -f "$work/root/usr/share/doc/pixsling/README.md" ] || fail "no README"
+
+cp "$sample" "$work/bullet.jpg"
+status=0
+(cd "$work" && "$program" bullet.jpg page.htm /q) || status=$?
+[ "$status" -eq 1 ] || fail "conversion ended with $status, want 1"
+grep -q 'src="data:image/jpg;base64,/9j/' "$work/page.htm" || fail "no page written"
+
+page=$(MANWIDTH=80 man -l -P cat "$work/root/usr/share/man/man1/pixsling.1" 2>&1)
+echo "$page" | grep -q '^NAME' || fail "man -l: $page"
+echo "$page" | grep -q 'pixsling.*inline' || fail "man -l: no name line"
+echo "$page" | grep -q 'RFC 2397' || fail "man -l: no standards"
+echo "unpacked .deb: program and manual page work"
