@@ -1,0 +1,256 @@
+// The pages the tool writes, opened in headless Chromium: each image shows
+// at its natural size with its own colours (red over blue), and a page whose
+// data: URI is damaged does not. Every page goes into one wrapper page as an
+// iframe, so that one browser run checks them all.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Fixture {
+    const char* type;  // the extension
+    int width;
+    int height;
+    bool needsForce;
+};
+
+const Fixture kFixtures[] = {
+    {"bmp", 9, 7, false},   {"gif", 11, 5, false},  {"jpg", 12, 8, false},
+    {"jpeg", 14, 6, false}, {"png", 7, 13, false},  {"ico", 10, 12, false},
+    {"webp", 15, 9, true},  {"svg", 17, 11, true},
+};
+const int kWidths[] = {0, 4, 72};
+enum class Target { File, StandardOutput };
+const Target kTargets[] = {Target::File, Target::StandardOutput};
+
+// Each iframe's image: "loaded W H R,G,B,A R,G,B,A" with the colours of its
+// top left and bottom right pixels, or what went wrong.
+const char kCheckScript[] = R"(<script>
+function pixel(context, x, y) {
+  return Array.from(context.getImageData(x, y, 1, 1).data).join(",");
+}
+function report(frame) {
+  const doc = frame.contentDocument;
+  if (!doc) return "no-document";
+  if (doc.images.length !== 1) return "images " + doc.images.length;
+  const image = doc.images[0];
+  if (!image.complete || image.naturalWidth === 0) return "broken";
+  const canvas = document.createElement("canvas");
+  canvas.width = image.naturalWidth;
+  canvas.height = image.naturalHeight;
+  const context = canvas.getContext("2d");
+  context.drawImage(image, 0, 0);
+  return "loaded " + image.naturalWidth + " " + image.naturalHeight + " " +
+         pixel(context, 0, 0) + " " + pixel(context, canvas.width - 1, canvas.height - 1);
+}
+window.addEventListener("load", () => {
+  const lines = [];
+  for (const frame of document.querySelectorAll("iframe")) {
+    lines.push(frame.getAttribute("src") + " " + report(frame));
+  }
+  document.getElementById("result").textContent = lines.join("\n");
+});
+</script>)";
+
+std::string PageName(const Fixture& fixture, int width, Target target) {
+    return std::string(fixture.type) + "-w" + std::to_string(width) +
+           (target == Target::File ? "-file" : "-stdout") + ".htm";
+}
+
+// Writes one page with the tool; false, with the reason added, on failure.
+bool WritePage(const TempDir& dir, const Fixture& fixture, int width, Target target,
+               std::string* failures) {
+    const std::string page = PageName(fixture, width, target);
+    std::vector<std::string> command = {PIXSLING_BINARY,
+                                        std::string("red-blue.") + fixture.type};
+    if (target == Target::File) command.push_back(page);
+    command.push_back("/W:" + std::to_string(width));
+    if (fixture.needsForce) command.push_back("/FORCE");
+    if (target == Target::StandardOutput) command.push_back("/Q");
+    const ProcessResult run = RunProcess(command, dir.path());
+    if (target == Target::StandardOutput) dir.Write(page, run.out);
+    if (run.exitCode == 1 && !ReadFileBytes(dir / page).empty()) return true;
+    *failures += page + ": exit code " + std::to_string(run.exitCode) + "\n";
+    return false;
+}
+
+// The lines of a page written with CR LF.
+std::vector<std::string> PageLines(const std::string& page) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = page.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(page.substr(start, end - start));
+    }
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string page;
+    for (const std::string& line : lines) page += line + "\r\n";
+    return page;
+}
+
+// A copy of a good page with its data: URI damaged: it must fail.
+struct DamagedPage {
+    std::string name;
+    const char* type;  // of the fixture it was made from
+    std::string bytes;
+};
+
+std::vector<DamagedPage> DamagedPages(const TempDir& dir) {
+    std::vector<DamagedPage> pages;
+    std::string stray = ReadFileBytes(dir / "png-w72-file.htm");
+    stray.insert(stray.find(";base64,") + 8 + 8, "*");
+    pages.push_back({"broken-stray-byte.htm", "png", stray});
+    for (const char* type : {"bmp", "jpg"}) {
+        std::vector<std::string> lines =
+            PageLines(ReadFileBytes(dir / (std::string(type) + "-w72-file.htm")));
+        lines.erase(lines.begin() + 3);  // the second line of Base64 text
+        pages.push_back({std::string("broken-cut-line-") + type + ".htm", type, JoinLines(lines)});
+    }
+    std::string svg = ReadFileBytes(dir / "svg-w72-file.htm");
+    const std::size_t token = svg.find("image/svg+xml;");
+    if (token != std::string::npos) svg.replace(token, 14, "image/svg;");
+    pages.push_back({"broken-svg-type.htm", "svg", svg});
+    return pages;
+}
+
+// Opens the wrapper page in a fresh headless Chromium and gives each page's
+// report by its name.
+std::map<std::string, std::string> OpenInBrowser(const TempDir& dir,
+                                                 const std::vector<std::string>& pages) {
+    std::string wrapper = "<!DOCTYPE html>\n<html><body>\n";
+    for (const std::string& page : pages) wrapper += "<iframe src=\"" + page + "\"></iframe>\n";
+    wrapper += "<pre id=\"result\"></pre>\n" + std::string(kCheckScript) + "\n</body></html>\n";
+    dir.Write("check.html", wrapper);
+    const ProcessResult run = RunProcess(
+        {PIXSLING_CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+         "--no-first-run", "--disable-background-networking", "--disable-component-update",
+         "--disable-sync", "--user-data-dir=" + (dir / "profile"),
+         // lets the wrapper look into the pages' documents
+         "--allow-file-access-from-files", "--dump-dom", "file://" + (dir / "check.html")},
+        dir.path());
+    std::map<std::string, std::string> reports;
+    const std::size_t open = run.out.find("<pre id=\"result\">");
+    const std::size_t close = run.out.find("</pre>", open);
+    if (open == std::string::npos || close == std::string::npos) {
+        reports["(browser)"] = "no result; exit code " + std::to_string(run.exitCode) + "\n" +
+                               run.out.substr(0, 2000) + run.err.substr(0, 2000);
+        return reports;
+    }
+    std::istringstream lines(run.out.substr(open + 17, close - open - 17));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        reports[line.substr(0, space)] = line.substr(space + 1);
+    }
+    return reports;
+}
+
+struct Rgba {
+    int channel[4];
+};
+
+bool Near(const Rgba& seen, const Rgba& want) {
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(seen.channel[i] - want.channel[i]) > 16) return false;  // JPEG's loss
+    }
+    return true;
+}
+
+// True for "loaded W H <red> <blue>" with the fixture's own size.
+bool ShowsFixture(const std::string& report, const Fixture& fixture) {
+    std::istringstream in(report);
+    std::string state, top, bottom;
+    int width = 0, height = 0;
+    in >> state >> width >> height >> top >> bottom;
+    Rgba topSeen{}, bottomSeen{};
+    if (std::sscanf(top.c_str(), "%d,%d,%d,%d", &topSeen.channel[0], &topSeen.channel[1],
+                    &topSeen.channel[2], &topSeen.channel[3]) != 4 ||
+        std::sscanf(bottom.c_str(), "%d,%d,%d,%d", &bottomSeen.channel[0],
+                    &bottomSeen.channel[1], &bottomSeen.channel[2], &bottomSeen.channel[3]) != 4) {
+        return false;
+    }
+    return state == "loaded" && width == fixture.width && height == fixture.height &&
+           Near(topSeen, Rgba{{255, 0, 0, 255}}) && Near(bottomSeen, Rgba{{0, 0, 255, 255}});
+}
+
+const Fixture& FixtureOf(const char* type) {
+    for (const Fixture& fixture : kFixtures) {
+        if (std::string(type) == fixture.type) return fixture;
+    }
+    return kFixtures[0];
+}
+
+// Every page written and opened once for the whole suite.
+class BrowserPages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = std::make_unique<TempDir>();
+        std::vector<std::string> pages;
+        for (const Fixture& fixture : kFixtures) {
+            const std::string name = std::string("red-blue.") + fixture.type;
+            dir->Write(name, ReadFileBytes(std::string(PIXSLING_FIXTURES) + "/" + name));
+            for (const int width : kWidths) {
+                for (const Target target : kTargets) {
+                    if (WritePage(*dir, fixture, width, target, &writeFailures)) {
+                        pages.push_back(PageName(fixture, width, target));
+                    }
+                }
+            }
+        }
+        damaged = DamagedPages(*dir);
+        for (const DamagedPage& page : damaged) {
+            dir->Write(page.name, page.bytes);
+            pages.push_back(page.name);
+        }
+        reports = OpenInBrowser(*dir, pages);
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+
+    static std::unique_ptr<TempDir> dir;
+    static std::string writeFailures;
+    static std::vector<DamagedPage> damaged;
+    static std::map<std::string, std::string> reports;
+};
+
+std::unique_ptr<TempDir> BrowserPages::dir;
+std::string BrowserPages::writeFailures;
+std::vector<DamagedPage> BrowserPages::damaged;
+std::map<std::string, std::string> BrowserPages::reports;
+
+}  // namespace
+
+TEST_F(BrowserPages, EveryPageShowsItsImageAtItsNaturalSize) {
+    EXPECT_EQ(writeFailures, "");
+    ASSERT_EQ(reports.count("(browser)"), 0u) << reports["(browser)"];
+    for (const Fixture& fixture : kFixtures) {
+        for (const int width : kWidths) {
+            for (const Target target : kTargets) {
+                const std::string page = PageName(fixture, width, target);
+                EXPECT_TRUE(ShowsFixture(reports[page], fixture))
+                    << page << ": " << reports[page] << " (want " << fixture.width << "x"
+                    << fixture.height << ", red over blue)";
+            }
+        }
+    }
+}
+
+TEST_F(BrowserPages, DamagedDataUrisDoNotShow) {
+    ASSERT_EQ(reports.count("(browser)"), 0u) << reports["(browser)"];
+    ASSERT_EQ(damaged.size(), 4u);
+    for (const DamagedPage& page : damaged) {
+        const std::string& report = reports[page.name];
+        EXPECT_FALSE(report.empty()) << page.name << " was not opened";
+        EXPECT_FALSE(ShowsFixture(report, FixtureOf(page.type))) << page.name << ": " << report;
+    }
+}
