@@ -4,12 +4,15 @@
 # bounded time each; the POSIX suite with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the Windows unit tests under Wine, in a private
 # Wine prefix made on the fly; and last the plain POSIX suite, which also
-# drives Pixsling.exe end to end under Wine and the tool under valgrind.
+# drives Pixsling.exe end to end under Wine, the tool under valgrind and its
+# pages in headless Chromium. Then installs the POSIX tree into a scratch
+# prefix and makes both packages: the .deb and the Windows zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libgtest-dev libvterm-dev valgrind
-          g++-mingw-w64-x86-64-posix wine wine64 icoutils clang libclang-rt-14-dev util-linux)
+          g++-mingw-w64-x86-64-posix wine wine64 icoutils clang libclang-rt-14-dev util-linux
+          chromium mandoc man-db dpkg-dev file)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
@@ -68,3 +71,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPIXSLING_SANITIZE=OFF -DPIXSLIN
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -R _wine --repeat until-pass:2
 ctest --test-dir build --output-on-failure --no-tests=error -E _wine
+
+# ---- Installed into a scratch prefix, and both packages --------------------
+rm -rf build/scratch-prefix
+cmake --install build --prefix build/scratch-prefix
+(cd build && cpack -G DEB)
+(cd build-win && cpack -G ZIP)
+ls -l build/*.deb build-win/*.zip
