@@ -21,7 +21,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = graphics ] || fail "Section: $(field Section)"
 field Description | head -n 1 | grep -q "HTML page" || fail "Description: $(field Description)"
 # dpkg-shlibdeps found the C library the program links.
-field Depends | grep -q '^libc6 (>= ' || fail "Depends: $(field Depends)"
+field Depends | grep -Eq '(^|, )libc6 \(>= ' || fail "Depends: $(field Depends)"
 
 dpkg -x "$deb" "$work/root"
 program=$work/root/usr/bin/pixsling
