@@ -26,7 +26,6 @@ string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 
 if(WIN32)
   # Pixsling.exe and a README that Notepad shows with its line breaks.
-  set_target_properties(pixsling PROPERTIES OUTPUT_NAME Pixsling)
   install(TARGETS pixsling RUNTIME DESTINATION .)
   file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
   string(REPLACE "\r\n" "\n" readme "${readme}")

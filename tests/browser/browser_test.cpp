@@ -1,7 +1,9 @@
 // The pages the tool writes, opened in headless Chromium: each image shows
 // at its natural size with its own colours (red over blue), and a page whose
 // data: URI is damaged does not. Every page goes into one wrapper page as an
-// iframe, so that one browser run checks them all.
+// iframe, so that one browser run checks them all. Built twice: for the POSIX
+// program, and for Pixsling.exe under Wine (PIXSLING_UNDER_WINE), whose
+// standard output turns the page's CR LF into CR CR LF.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -62,6 +64,14 @@ window.addEventListener("load", () => {
 });
 </script>)";
 
+std::vector<std::string> ToolCommand() {
+#ifdef PIXSLING_UNDER_WINE
+    return {PIXSLING_WINE, PIXSLING_BINARY};
+#else
+    return {PIXSLING_BINARY};
+#endif
+}
+
 std::string PageName(const Fixture& fixture, int width, Target target) {
     return std::string(fixture.type) + "-w" + std::to_string(width) +
            (target == Target::File ? "-file" : "-stdout") + ".htm";
@@ -71,8 +81,8 @@ std::string PageName(const Fixture& fixture, int width, Target target) {
 bool WritePage(const TempDir& dir, const Fixture& fixture, int width, Target target,
                std::string* failures) {
     const std::string page = PageName(fixture, width, target);
-    std::vector<std::string> command = {PIXSLING_BINARY,
-                                        std::string("red-blue.") + fixture.type};
+    std::vector<std::string> command = ToolCommand();
+    command.push_back(std::string("red-blue.") + fixture.type);
     if (target == Target::File) command.push_back(page);
     command.push_back("/W:" + std::to_string(width));
     if (fixture.needsForce) command.push_back("/FORCE");
@@ -107,20 +117,25 @@ struct DamagedPage {
     std::string bytes;
 };
 
+// A good page that was not written leaves its damaged copy empty: it fails
+// to show like any other, and the good page's own check names the cause.
 std::vector<DamagedPage> DamagedPages(const TempDir& dir) {
     std::vector<DamagedPage> pages;
     std::string stray = ReadFileBytes(dir / "png-w72-file.htm");
-    stray.insert(stray.find(";base64,") + 8 + 8, "*");
+    const std::size_t text = stray.find(";base64,");
+    stray = text == std::string::npos ? "" : stray.insert(text + 8 + 8, "*");
     pages.push_back({"broken-stray-byte.htm", "png", stray});
     for (const char* type : {"bmp", "jpg"}) {
         std::vector<std::string> lines =
             PageLines(ReadFileBytes(dir / (std::string(type) + "-w72-file.htm")));
-        lines.erase(lines.begin() + 3);  // the second line of Base64 text
-        pages.push_back({std::string("broken-cut-line-") + type + ".htm", type, JoinLines(lines)});
+        // The second line of Base64 text.
+        if (lines.size() > 3) lines.erase(lines.begin() + 3);
+        pages.push_back({std::string("broken-cut-line-") + type + ".htm", type,
+                         lines.size() > 3 ? JoinLines(lines) : ""});
     }
     std::string svg = ReadFileBytes(dir / "svg-w72-file.htm");
     const std::size_t token = svg.find("image/svg+xml;");
-    if (token != std::string::npos) svg.replace(token, 14, "image/svg;");
+    svg = token == std::string::npos ? "" : svg.replace(token, 14, "image/svg;");
     pages.push_back({"broken-svg-type.htm", "svg", svg});
     return pages;
 }
