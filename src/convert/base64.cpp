@@ -82,32 +82,41 @@ __attribute__((target("avx2"))) char* EncodeGroupsAvx2(const unsigned char* data
 // Sixteen groups at a time with AVX-512 VBMI: one byte permutation spreads
 // each group's bytes b0 b1 b2 into the word b1 b0 b2 b1, one multishift
 // picks its four 6-bit values, and a second permutation looks them up in the
-// alphabet. Masked loads never touch a byte beyond the groups, and a masked
-// store takes the last, shorter run.
+// alphabet.
+struct Avx512Tables {
+    __m512i spread;    // each group's bytes b0 b1 b2 to the word b1 b0 b2 b1
+    __m512i offsets;   // bit offsets of c0, c1, c2, c3 in each word of a qword
+    __m512i alphabet;
+};
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline Avx512Tables MakeAvx512Tables() {
+    return {_mm512_setr_epi32(0x01020001, 0x04050304, 0x07080607, 0x0a0b090a, 0x0d0e0c0d,
+                              0x10110f10, 0x13141213, 0x16171516, 0x191a1819, 0x1c1d1b1c,
+                              0x1f201e1f, 0x22232122, 0x25262425, 0x28292728, 0x2b2c2a2b,
+                              0x2e2f2d2e),
+            _mm512_set1_epi64(0x3036242a1016040aLL), _mm512_loadu_si512(kBase64Alphabet)};
+}
+
 // The zero-masked forms, with every lane kept, are the plain instructions;
 // GCC 12 warns about the unmasked ones' intrinsics.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i EncodeSixteenGroups(
-    __m512i bytes, __m512i spread, __m512i offsets, __m512i alphabet) {
+    __m512i bytes, const Avx512Tables& tables) {
     constexpr __mmask64 kAll = ~0ULL;
-    const __m512i words = _mm512_maskz_permutexvar_epi8(kAll, spread, bytes);
-    const __m512i values = _mm512_maskz_multishift_epi64_epi8(kAll, offsets, words);
-    return _mm512_maskz_permutexvar_epi8(kAll, values, alphabet);
+    const __m512i words = _mm512_maskz_permutexvar_epi8(kAll, tables.spread, bytes);
+    const __m512i values = _mm512_maskz_multishift_epi64_epi8(kAll, tables.offsets, words);
+    return _mm512_maskz_permutexvar_epi8(kAll, values, tables.alphabet);
 }
 
+// Masked loads never touch a byte beyond the groups, and a masked store
+// takes the last, shorter run.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) char* EncodeGroupsAvx512(
     const unsigned char* data, std::int32_t groups, std::int64_t readable, char* out) {
-    const __m512i spread = _mm512_setr_epi32(
-        0x01020001, 0x04050304, 0x07080607, 0x0a0b090a, 0x0d0e0c0d, 0x10110f10, 0x13141213,
-        0x16171516, 0x191a1819, 0x1c1d1b1c, 0x1f201e1f, 0x22232122, 0x25262425, 0x28292728,
-        0x2b2c2a2b, 0x2e2f2d2e);
-    // Bit offsets of c0, c1, c2, c3 in each word, for both words of a qword.
-    const __m512i offsets = _mm512_set1_epi64(0x3036242a1016040aLL);
-    const __m512i alphabet = _mm512_loadu_si512(kBase64Alphabet);
+    const Avx512Tables tables = MakeAvx512Tables();
     while (groups >= 16) {
         const __m512i bytes = readable >= 64 ? _mm512_loadu_si512(data)
                                              : _mm512_maskz_loadu_epi8(0xFFFFFFFFFFFFULL, data);
         readable -= 48;
-        _mm512_storeu_si512(out, EncodeSixteenGroups(bytes, spread, offsets, alphabet));
+        _mm512_storeu_si512(out, EncodeSixteenGroups(bytes, tables));
         data += 48;
         out += 64;
         groups -= 16;
@@ -116,7 +125,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) char* EncodeGroupsAvx512(
     if (groups > 0) {
         const __m512i bytes = _mm512_maskz_loadu_epi8((1ULL << (3 * groups)) - 1, data);
         _mm512_mask_storeu_epi8(out, (1ULL << (4 * groups)) - 1,
-                                EncodeSixteenGroups(bytes, spread, offsets, alphabet));
+                                EncodeSixteenGroups(bytes, tables));
         out += 4 * groups;
     }
     return out;
@@ -129,19 +138,14 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) char* EncodeGroupsAvx512(
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) char* EncodeLinesAvx512(
     const unsigned char** data, std::int32_t* groups, std::int32_t perLine,
     const unsigned char* end, std::int16_t crlf, char* out) {
-    const __m512i spread = _mm512_setr_epi32(
-        0x01020001, 0x04050304, 0x07080607, 0x0a0b090a, 0x0d0e0c0d, 0x10110f10, 0x13141213,
-        0x16171516, 0x191a1819, 0x1c1d1b1c, 0x1f201e1f, 0x22232122, 0x25262425, 0x28292728,
-        0x2b2c2a2b, 0x2e2f2d2e);
-    const __m512i offsets = _mm512_set1_epi64(0x3036242a1016040aLL);
-    const __m512i alphabet = _mm512_loadu_si512(kBase64Alphabet);
+    const Avx512Tables tables = MakeAvx512Tables();
     for (; *groups >= perLine; *groups -= perLine) {
         for (std::int32_t first = 0; first < perLine; first += 16) {
             const std::int32_t run = first + 16 <= perLine ? first : perLine - 16;
             const unsigned char* from = *data + 3 * run;
             const __m512i bytes = end - from >= 64 ? _mm512_loadu_si512(from)
                                                    : _mm512_maskz_loadu_epi8(0xFFFFFFFFFFFFULL, from);
-            _mm512_storeu_si512(out + 4 * run, EncodeSixteenGroups(bytes, spread, offsets, alphabet));
+            _mm512_storeu_si512(out + 4 * run, EncodeSixteenGroups(bytes, tables));
         }
         *data += 3 * static_cast<std::size_t>(perLine);
         out += 4 * static_cast<std::size_t>(perLine);

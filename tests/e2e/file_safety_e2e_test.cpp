@@ -57,6 +57,31 @@ std::vector<std::string> Leftovers(const TempDir& dir) {
     return hidden;
 }
 
+// Starts converting big.png to out.htm in `dir`, with `ignored` ignored from
+// the start (0 for none), and waits until the temporary file is there. The
+// child, or -1 when it ended before one was seen.
+pid_t StartWriting(const TempDir& dir, int ignored) {
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        if (ignored != 0) signal(ignored, SIG_IGN);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        execl(PIXSLING_BINARY, PIXSLING_BINARY, "big.png", "out.htm", "/Y", "/Q", nullptr);
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    siginfo_t ended{};
+    while (Leftovers(dir).empty()) {
+        // Looked at without reaping it, so the caller still can.
+        const int looked = waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
+        if ((looked == 0 && ended.si_pid == child) || std::chrono::steady_clock::now() > deadline) {
+            waitpid(child, nullptr, 0);
+            return -1;
+        }
+    }
+    return child;
+}
+
 class FileSafety : public ::testing::Test {
 protected:
     ProcessResult Run(const std::vector<std::string>& arguments) {
@@ -207,18 +232,8 @@ TEST_F(FileSafety, ASignalMidWriteLeavesTheTargetAndNoTemporaryFile) {
     std::filesystem::resize_file(dir.Write("big.png", ""), 384u << 20);
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
         dir.Write("out.htm", "OLD");
-        const pid_t child = fork();
-        if (child == 0) {
-            setsid();
-            if (chdir(dir.path().c_str()) != 0) _exit(126);
-            execl(PIXSLING_BINARY, PIXSLING_BINARY, "big.png", "out.htm", "/Y", "/Q", nullptr);
-            _exit(127);
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (Leftovers(dir).empty() && std::chrono::steady_clock::now() < deadline &&
-               waitpid(child, nullptr, WNOHANG) == 0) {
-        }
-        ASSERT_FALSE(Leftovers(dir).empty()) << "no temporary file was seen";
+        const pid_t child = StartWriting(dir, 0);
+        ASSERT_GT(child, 0) << "no temporary file was seen";
         kill(child, signalNumber);
         int status = 0;
         waitpid(child, &status, 0);
@@ -231,23 +246,13 @@ TEST_F(FileSafety, ASignalMidWriteLeavesTheTargetAndNoTemporaryFile) {
 // Started with the signal ignored (nohup, a background job of a script), the
 // process goes on: the page is written whole and the temporary file renamed.
 TEST_F(FileSafety, ASignalIgnoredFromTheStartDoesNotStopTheWrite) {
-    std::filesystem::resize_file(dir.Write("big.png", ""), 64u << 20);
+    std::filesystem::resize_file(dir.Write("big.png", ""), 128u << 20);
     ASSERT_EQ(Run({"big.png", "ref.htm", "/Q"}).exitCode, 1);
     const std::string page = ReadFileBytes(dir / "ref.htm");
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         dir.Write("out.htm", "OLD");
-        const pid_t child = fork();
-        if (child == 0) {
-            setsid();
-            signal(signalNumber, SIG_IGN);
-            if (chdir(dir.path().c_str()) != 0) _exit(126);
-            execl(PIXSLING_BINARY, PIXSLING_BINARY, "big.png", "out.htm", "/Y", "/Q", nullptr);
-            _exit(127);
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (Leftovers(dir).empty() && std::chrono::steady_clock::now() < deadline &&
-               waitpid(child, nullptr, WNOHANG) == 0) {
-        }
+        const pid_t child = StartWriting(dir, signalNumber);
+        ASSERT_GT(child, 0) << "no temporary file was seen";
         kill(child, signalNumber);
         int status = 0;
         waitpid(child, &status, 0);
