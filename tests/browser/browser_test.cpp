@@ -16,6 +16,7 @@
 
 #include "support/run_process.h"
 #include "support/temp_dir.h"
+#include "support/tool_output.h"
 
 namespace {
 
@@ -63,14 +64,6 @@ window.addEventListener("load", () => {
   document.getElementById("result").textContent = lines.join("\n");
 });
 </script>)";
-
-std::vector<std::string> ToolCommand() {
-#ifdef PIXSLING_UNDER_WINE
-    return {PIXSLING_WINE, PIXSLING_BINARY};
-#else
-    return {PIXSLING_BINARY};
-#endif
-}
 
 std::string PageName(const Fixture& fixture, int width, Target target) {
     return std::string(fixture.type) + "-w" + std::to_string(width) +

@@ -13,41 +13,10 @@
 #include "support/reference_block.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
+#include "support/tool_output.h"
 
 namespace {
 
-#ifdef PIXSLING_UNDER_WINE
-const std::string kMark = "\xFE";
-const bool kUnderWine = true;
-#else
-const std::string kMark = "\xE2\x96\xA0";
-const bool kUnderWine = false;
-#endif
-
-// What a text-mode standard output makes of the bytes written to it.
-std::string Stdout(const std::string& written) {
-    if (!kUnderWine) return written;
-    std::string text;
-    for (const char c : written) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return text;
-}
-
-std::vector<std::string> ToolCommand() {
-#ifdef PIXSLING_UNDER_WINE
-    return {PIXSLING_WINE, PIXSLING_BINARY};
-#else
-    return {PIXSLING_BINARY};
-#endif
-}
-
-std::string Banner() {
-    std::string bar = " Pixsling v1.05 - images inlined into HTML - 3rd December 2019";
-    bar.resize(79, ' ');
-    return bar + "\n\n";
-}
-
-std::string Reading(const std::string& path) { return kMark + " Reading: \"" + path + "\" ...\n"; }
-std::string Wrote(const std::string& path) { return kMark + " Wrote:   \"" + path + "\"\n"; }
 
 
 class Conversion : public ::testing::Test {

@@ -20,26 +20,10 @@
 #include "term/pty_terminal.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
+#include "support/tool_output.h"
 
 namespace {
 
-const std::string kMark = "\xFE";
-
-// What the text-mode standard output makes of the bytes written to it.
-std::string Stdout(const std::string& written) {
-    std::string text;
-    for (const char c : written) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return text;
-}
-
-std::string Banner() {
-    std::string bar = " Pixsling v1.05 - images inlined into HTML - 3rd December 2019";
-    bar.resize(79, ' ');
-    return bar + "\n\n";
-}
-
-std::string Reading(const std::string& path) { return kMark + " Reading: \"" + path + "\" ...\n"; }
-std::string Wrote(const std::string& path) { return kMark + " Wrote:   \"" + path + "\"\n"; }
 std::string Exists(const std::string& path) {
     return "ERROR: Output file \"" + path + "\" already exists. Use /Y to overwrite\n";
 }
@@ -68,9 +52,7 @@ protected:
     static void SetUpTestSuite() { setenv("LC_ALL", "C.UTF-8", 1); }
 
     std::vector<std::string> Command(const std::vector<std::string>& arguments) const {
-        std::vector<std::string> command = {PIXSLING_WINE, PIXSLING_BINARY};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return command;
+        return ToolCommand(arguments);
     }
     ProcessResult Run(const std::vector<std::string>& arguments) {
         return RunProcess(Command(arguments), dir.path());
@@ -306,23 +288,6 @@ TEST_F(WindowsNames, WithoutRoomForATemporaryFileTheTargetIsWrittenInPlace) {
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"full", "in.jpg"}));
 }
 
-// Starts `command` in `folder`, without a terminal and with no output kept.
-pid_t StartQuietly(const std::vector<std::string>& command, const std::string& folder) {
-    const pid_t child = fork();
-    if (child != 0) return child;
-    setsid();
-    const int nothing = open("/dev/null", O_RDWR);
-    dup2(nothing, 0);
-    dup2(nothing, 1);
-    dup2(nothing, 2);
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
-
 // Waits, with a deadline, until a temporary file shows in `folder`; false
 // when the process ended first or the deadline passed.
 bool WaitForTemporaryFile(pid_t child, const std::string& folder) {
@@ -340,7 +305,7 @@ bool WaitForTemporaryFile(pid_t child, const std::string& folder) {
 TEST_F(WindowsNames, CtrlCRemovesTheTemporaryFile) {
     std::filesystem::resize_file(dir.Write("big.jpg", ""), 400 << 20);  // sparse
     dir.Write("out.htm", "keep me");
-    const pid_t child = StartQuietly(Command({"big.jpg", "out.htm", "/q", "/y"}), dir.path());
+    const pid_t child = StartProcess(Command({"big.jpg", "out.htm", "/q", "/y"}), dir.path());
     ASSERT_GT(child, 0);
     const bool seen = WaitForTemporaryFile(child, dir.path());
     kill(child, seen ? SIGINT : SIGKILL);

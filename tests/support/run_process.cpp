@@ -58,3 +58,11 @@ ProcessResult RunProcess(const std::vector<std::string>& command, const std::str
     result.err = ReadFileBytes(capture / "err");
     return result;
 }
+
+pid_t StartProcess(const std::vector<std::string>& command, const std::string& folder) {
+    const int nothing = open("/dev/null", O_WRONLY);
+    const pid_t child = fork();
+    if (child == 0) StartChild(command, folder, nothing, nothing);
+    close(nothing);
+    return child;
+}

@@ -1,6 +1,8 @@
 // Runs a program to completion without a terminal, capturing its output.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -17,3 +19,7 @@ enum class StdoutTarget { Capture, DevFull, ClosedPipe };
 // any terminal (so it has no keyboard), standard input from /dev/null.
 ProcessResult RunProcess(const std::vector<std::string>& command, const std::string& folder,
                          StdoutTarget target = StdoutTarget::Capture);
+
+// Starts `command` in `folder` the same way, with its output dropped, and
+// gives the child for the caller to signal and wait for.
+pid_t StartProcess(const std::vector<std::string>& command, const std::string& folder);
