@@ -6,9 +6,9 @@
 
 #include "app/banner.h"
 #include "app/messages.h"
+#include "app/page_sinks.h"
 #include "convert/file_data.h"
 #include "convert/page_writer.h"
-#include "app/page_sinks.h"
 #include "convert/path_names.h"
 #include "convert/text_ops.h"
 #include "platform/platform.h"
@@ -89,9 +89,13 @@ PageWritten WriteFrom(const PageJob& job, PageSink* sink, bool fromMemory, std::
     return written;
 }
 
+void ReportCannotWrite(const char* output) {
+    PrintMessage(stdout, "ERROR: Cannot write output file \"%s\"\n", output);
+}
+
 void ReportFileFailure(const PageJob& job, const PageWritten& written, const char* output) {
     if (written.sinkFailed || written.input.failure == LoadFailure::None) {
-        PrintMessage(stdout, "ERROR: Cannot write output file \"%s\"\n", output);
+        ReportCannotWrite(output);
     } else {
         ReportLoadFailure(job.settings->positional[0], written.input, 0);
     }
@@ -108,7 +112,7 @@ void WriteToFile(const PageJob& job) {
     const bool fromMemory = PlatformSameFile(settings.positional[0], output);
     PlatformOutputFile* file = PlatformOpenOutput(output);
     if (file == nullptr) {
-        PrintMessage(stdout, "ERROR: Cannot write output file \"%s\"\n", output);
+        ReportCannotWrite(output);
         return;
     }
     OutputFileSink sink(file);
@@ -160,11 +164,11 @@ int RunConversion(const RunSettings& settings) {
     if (settings.messages) {
         PrintMessage(stdout, "%s Reading: \"%s\" ...\n", PlatformProgressMark(), input);
     }
-    PageNames names;
     if (input[0] == '\0') {
         ReportLoadFailure(input, {LoadFailure::Missing, 0}, 0);
         return 1;
     }
+    PageNames names;
     if (!MakePageNames(input, &names)) {
         ReportLoadFailure(input, {LoadFailure::NoMemory, 0}, 0);
         return 1;

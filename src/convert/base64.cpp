@@ -240,6 +240,13 @@ std::int64_t Base64TextSize(std::int32_t length, std::int32_t width) {
     return encoded + 6 + 2 * (encoded / w);
 }
 
+std::int64_t Base64TextLength(std::int64_t count, std::int32_t width) {
+    const std::int64_t encoded = 4 * (count / 3);
+    const std::int32_t w = EffectiveLineWidth(width);
+    const std::int64_t breaks = w == 0 ? 0 : 2 * (encoded / w);
+    return encoded + breaks + (count % 3 == 0 ? 0 : 4);
+}
+
 char* EncodeBase64Into(const unsigned char* data, std::int32_t length, std::int32_t width,
                        std::int16_t crlf, char* out) {
     const unsigned char* const end = data + length;

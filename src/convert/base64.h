@@ -26,6 +26,10 @@ std::int32_t EffectiveLineWidth(std::int32_t width);
 // NUL; computed wide so it cannot overflow. Negative for a negative length.
 std::int64_t Base64TextSize(std::int32_t length, std::int32_t width);
 
+// The exact length of the text of `count` bytes at `width`, with CR LF
+// breaks, without the NUL.
+std::int64_t Base64TextLength(std::int64_t count, std::int32_t width);
+
 // Writes the text of `length` bytes, wrapped at `width`, into `out`, which
 // has room for Base64TextSize(length, width) characters; no NUL is written.
 // Gives the end of the text.

@@ -66,8 +66,9 @@ void CloseInput(PageInput* input) {
 
 LoadOutcome ReadAll(PageInput* input, unsigned char** bytes) {
     const auto size = static_cast<std::size_t>(input->size);
-    auto* block = static_cast<unsigned char*>(HeapAllocate(size));
+    auto* block = static_cast<unsigned char*>(HeapAllocateZeroed(size + 1));
     if (block == nullptr) return {LoadFailure::NoMemory, 0};
+    PlatformPrepareLargeBlock(block, size + 1);
     const LoadOutcome read =
         ReadWhole(input->file, block, static_cast<std::int32_t>(size), !input->limited);
     if (read.failure != LoadFailure::None) {
@@ -84,27 +85,11 @@ std::int64_t FileSource::Read(unsigned char* bytes, std::size_t count, unsigned 
     return got;
 }
 
-std::int32_t LoadInput(const char* path, unsigned char** holder, std::int32_t limit,
-                       std::int64_t most, LoadOutcome* outcome) {
-    PageInput input;
-    *outcome = OpenInput(path, limit, most, &input);
-    if (outcome->failure != LoadFailure::None) return 0;
-    const auto count = static_cast<std::int32_t>(input.size);
-    auto* block = static_cast<unsigned char*>(HeapAllocateZeroed(static_cast<std::size_t>(count) + 1));
-    if (block != nullptr) PlatformPrepareLargeBlock(block, static_cast<std::size_t>(count) + 1);
-    *outcome = block == nullptr ? LoadOutcome{LoadFailure::NoMemory, 0}
-                                : ReadWhole(input.file, block, count, !input.limited);
-    CloseInput(&input);
-    if (outcome->failure != LoadFailure::None) {
-        std::free(block);
-        return 0;
-    }
-    *holder = block;
-    return count;
-}
-
 std::int32_t LoadFileData(const char* path, unsigned char** holder, std::int32_t limit,
                           const char*) {
-    LoadOutcome outcome;
-    return LoadInput(path, holder, limit, kLargestCount, &outcome);
+    PageInput input;
+    if (OpenInput(path, limit, kLargestCount, &input).failure != LoadFailure::None) return 0;
+    const LoadOutcome read = ReadAll(&input, holder);
+    CloseInput(&input);
+    return read.failure == LoadFailure::None ? static_cast<std::int32_t>(input.size) : 0;
 }

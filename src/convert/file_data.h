@@ -43,8 +43,9 @@ struct PageInput {
 [[nodiscard]] LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most,
                                     PageInput* input);
 void CloseInput(PageInput* input);
-// Reads the whole input into a new block (released with std::free) and
-// confirms that the file ends there.
+// Reads the whole input into a new block followed by one zero byte
+// (released with std::free) and, unless it is limited, confirms that the
+// file ends there.
 [[nodiscard]] LoadOutcome ReadAll(PageInput* input, unsigned char** bytes);
 
 // An open input file as a source of bytes.
@@ -57,15 +58,11 @@ private:
     PlatformInputFile* file_;
 };
 
-// Loads the file's bytes (at most `limit` when limit > 0; at most `most` in
-// all, else TooLarge, before anything is read) into a new block followed by
-// one zero byte, which the (null) holder takes. Gives the count, or 0 with
-// the holder null and `outcome` saying why. Without a limit the file must end
-// where its look-up said: a file that grew or shrank loads nothing.
-[[nodiscard]] std::int32_t LoadInput(const char* path, unsigned char** holder, std::int32_t limit,
-                                     std::int64_t most, LoadOutcome* outcome);
-
-// LoadInput without a reason and without a bound beyond 32 bits. The mode
-// text is accepted for compatibility: files are always read as bytes.
+// Loads the file's bytes (at most `limit` when limit > 0) into a new block
+// followed by one zero byte, which the (null) holder takes. Gives the count;
+// 0 means nothing was loaded and the holder stays null. Without a limit the
+// file must end where its look-up said: a file that grew or shrank loads
+// nothing. The mode text is accepted for compatibility: files are always
+// read as bytes.
 std::int32_t LoadFileData(const char* path, unsigned char** holder, std::int32_t limit,
                           const char* mode);

@@ -1,5 +1,6 @@
 #include "convert/page_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -28,14 +29,6 @@ bool PageText(const char* text, std::string* page) {
     *page = PlatformPageText(escaped);
     std::free(escaped);
     return true;
-}
-
-// The exact length of the Base64 text of `count` bytes.
-std::int64_t Base64Length(std::int64_t count, std::int32_t width) {
-    const std::int64_t full = 4 * (count / 3);
-    const std::int32_t w = EffectiveLineWidth(width);
-    const std::int64_t breaks = w == 0 ? 0 : 2 * (full / w);
-    return full + breaks + (count % 3 == 0 ? 0 : 4);
 }
 
 // Heap blocks released on every way out.
@@ -71,7 +64,6 @@ PageWritten WriteBase64(ByteSource* source, std::int64_t count, std::int32_t wid
                         std::size_t chunk) {
     PageWritten written;
     chunk = Base64ChunkLength(width, std::max<std::size_t>(chunk, 3));
-    if (chunk == 0) chunk = 3;
     Buffer input(static_cast<unsigned char*>(HeapAllocate(chunk + 1)));
     Buffer text(static_cast<unsigned char*>(HeapAllocate(Base64ChunkBound(chunk))));
     if (input == nullptr || text == nullptr) {
@@ -125,7 +117,7 @@ std::int64_t PageSize(const PageNames& names, std::int64_t count, std::int32_t w
     const std::int64_t fixed = sizeof kHead + sizeof kLabel + sizeof kOpeningBeforeAlt +
                                sizeof kOpeningAfterAlt + sizeof kEncodingLabel + sizeof kTail - 6;
     return fixed + static_cast<std::int64_t>(names.name.size() + names.alt.size() + names.type.size()) +
-           Base64Length(count, width);
+           Base64TextLength(count, width);
 }
 
 std::int64_t LargestPageInput(const PageNames& names, std::int32_t width) {

@@ -45,6 +45,10 @@ PlatformEntry FirstMatch(const std::string& path) {
     return entry;
 }
 
+bool SameEntry(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 }  // namespace
 
 // The exact name first: a real file called "shot?.png" is that file, not
@@ -94,11 +98,10 @@ void PlatformCloseInput(PlatformInputFile* file) {
 bool PlatformIsStandardOutput(const char* path) {
     struct stat file, output;
     return fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode) && stat(path, &file) == 0 &&
-           file.st_dev == output.st_dev && file.st_ino == output.st_ino;
+           SameEntry(file, output);
 }
 
 bool PlatformSameFile(const char* first, const char* second) {
     struct stat one, other;
-    return stat(first, &one) == 0 && stat(second, &other) == 0 && one.st_dev == other.st_dev &&
-           one.st_ino == other.st_ino;
+    return stat(first, &one) == 0 && stat(second, &other) == 0 && SameEntry(one, other);
 }
