@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/banner.h"
+#include "app/exit_codes.h"
 #include "app/messages.h"
+#include "app/page_output.h"
 #include "app/page_sinks.h"
 #include "convert/file_data.h"
 #include "convert/page_writer.h"
@@ -75,11 +78,15 @@ PageWritten WriteFrom(const PageJob& job, PageSink* sink, bool fromMemory, std::
     const std::int32_t width = job.settings->width;
     if (!fromMemory) {
         FileSource source(job.input->file);
-        return WritePage(*job.names, &source, job.input->size, width, sink, chunk);
+        PageWritten written = WritePage(*job.names, &source, job.input->size, width, sink, chunk);
+        if (written.Complete()) written.input = ConfirmUnchanged(*job.input);
+        return written;
     }
     PageWritten written;
     unsigned char* bytes = nullptr;
     written.input = ReadAll(job.input, &bytes);
+    if (written.input.failure == LoadFailure::None) written.input = ConfirmUnchanged(*job.input);
+    if (written.input.failure != LoadFailure::None) std::free(bytes);
     // Closed at once: Windows puts no file in the place of one still open.
     CloseInput(job.input);
     if (written.input.failure != LoadFailure::None) return written;
@@ -89,60 +96,83 @@ PageWritten WriteFrom(const PageJob& job, PageSink* sink, bool fromMemory, std::
     return written;
 }
 
-void ReportCannotWrite(const char* output) {
-    PrintMessage(stdout, "ERROR: Cannot write output file \"%s\"\n", output);
+void ReportExists(const char* output) {
+    PrintMessage(stdout, "ERROR: Output file \"%s\" already exists. Use /Y to overwrite\n", output);
 }
 
-void ReportFileFailure(const PageJob& job, const PageWritten& written, const char* output) {
-    if (written.sinkFailed || written.input.failure == LoadFailure::None) {
-        ReportCannotWrite(output);
-    } else {
-        ReportLoadFailure(job.settings->positional[0], written.input, 0);
+std::string ReasonFor(const OutputOutcome& outcome) {
+    switch (outcome.refusal) {
+        case OutputRefusal::Folder: return "It is a folder";
+        case OutputRefusal::DanglingLinkKept:
+            return "It is a link that leads nowhere, which this system cannot write through";
+        case OutputRefusal::None:
+        case OutputRefusal::Unknown: break;
     }
+    return PlatformErrorText(outcome.error);
 }
 
-void WriteToFile(const PageJob& job) {
+// Every way a page failed to reach its file, once, on standard error.
+void ReportOutputFailure(const char* output, const OutputOutcome& outcome) {
+    if (outcome.status == OutputStatus::Exists) {
+        ReportExists(output);
+        return;
+    }
+    std::fflush(stdout);
+    PrintMessage(stderr, "ERROR: Cannot write output file \"%s\": %s\n", output,
+                 ReasonFor(outcome).c_str());
+}
+
+// A page cut short by its input, or by a file that changed meanwhile, is no
+// page: the read's failure is what is reported.
+bool InputFailed(const PageJob& job, const PageWritten* written) {
+    if (written->input.failure == LoadFailure::None) return false;
+    ReportLoadFailure(job.settings->positional[0], written->input, 0);
+    return true;
+}
+
+bool WriteToFile(const PageJob& job) {
     const RunSettings& settings = *job.settings;
     const char* output = settings.positional[1];
-    if (FileExists(output) != 0 && !settings.overwrite) {
-        PrintMessage(stdout, "ERROR: Output file \"%s\" already exists. Use /Y to overwrite\n",
-                     output);
-        return;
-    }
+    const std::uint64_t pageSize = static_cast<std::uint64_t>(
+        PageSize(*job.names, job.input->size, settings.width) + 2);
     const bool fromMemory = PlatformSameFile(settings.positional[0], output);
-    PlatformOutputFile* file = PlatformOpenOutput(output);
-    if (file == nullptr) {
-        ReportCannotWrite(output);
-        return;
+    PageOutput target;
+    OutputOutcome outcome = OpenPageOutput(output, settings.overwrite, pageSize, &target);
+    if (outcome.status != OutputStatus::Done) {
+        ReportOutputFailure(output, outcome);
+        return false;
     }
-    OutputFileSink sink(file);
+    OutputFileSink sink(target.file);
     PageWritten written = WriteFrom(job, &sink, fromMemory, kFileChunk);
     if (written.Complete() && !(sink.Write("\r\n", 2) && sink.Flush())) written.sinkFailed = true;
-    if (!written.Complete()) {
-        PlatformAbandonOutput(file);
-    } else if (!PlatformFinishOutput(file)) {
-        written.sinkFailed = true;
+    if (!written.sinkFailed && InputFailed(job, &written)) {
+        AbandonPageOutput(&target);
+        return false;
     }
-    if (!written.Complete()) {
-        ReportFileFailure(job, written, output);
-    } else if (settings.messages) {
-        PrintMessage(stdout, "%s Wrote:   \"%s\"\n", PlatformProgressMark(), output);
+    if (written.sinkFailed) {
+        AbandonPageOutput(&target);
+        outcome = {OutputStatus::Failed, OutputRefusal::None, sink.Error()};
+    } else {
+        outcome = FinishPageOutput(&target);
     }
+    if (outcome.status != OutputStatus::Done) {
+        ReportOutputFailure(output, outcome);
+        return false;
+    }
+    if (settings.messages) PrintMessage(stdout, "%s Wrote:   \"%s\"\n", PlatformProgressMark(), output);
+    return true;
 }
 
 // A failure once the page has begun cannot take it back: it is reported, so
 // that what came out is never passed off as a page. Standard output that
 // appends to the input itself would feed the page back into the read.
-void WriteToStandardOutput(const PageJob& job) {
+bool WriteToStandardOutput(const PageJob& job) {
     StandardOutputSink sink;
     const bool fromMemory = PlatformIsStandardOutput(job.settings->positional[0]);
-    const PageWritten written = WriteFrom(job, &sink, fromMemory, kPageChunk);
-    if (!written.Complete()) {
-        if (!written.sinkFailed) ReportLoadFailure(job.settings->positional[0], written.input, 0);
-        return;
-    }
+    PageWritten written = WriteFrom(job, &sink, fromMemory, kPageChunk);
+    if (written.sinkFailed || InputFailed(job, &written)) return false;
     // A failed write is reported with the stream's error, at the end.
-    if (sink.Write("\n", 1)) static_cast<void>(sink.Flush());
+    return sink.Write("\n", 1) && sink.Flush();
 }
 
 }  // namespace
@@ -150,7 +180,7 @@ void WriteToStandardOutput(const PageJob& job) {
 int RunConversion(const RunSettings& settings) {
     if (settings.positionalCount == 0) {
         std::printf("ERROR: No input file - use Pixsling /? for help\n");
-        return 1;
+        return kExitNoPage;
     }
     const char* input = settings.positional[0];
     const char* extension = GetFileExtension(input);
@@ -159,35 +189,31 @@ int RunConversion(const RunSettings& settings) {
         if (settings.messages) {
             PrintMessage(stdout, "ERROR: Unsupported image type '%s' - use /FORCE\n", extension);
         }
-        return 1;
+        return kExitNoPage;
     }
     if (settings.messages) {
         PrintMessage(stdout, "%s Reading: \"%s\" ...\n", PlatformProgressMark(), input);
     }
     if (input[0] == '\0') {
         ReportLoadFailure(input, {LoadFailure::Missing, 0}, 0);
-        return 1;
+        return kExitNoPage;
     }
     PageNames names;
     if (!MakePageNames(input, &names)) {
         ReportLoadFailure(input, {LoadFailure::NoMemory, 0}, 0);
-        return 1;
+        return kExitNoPage;
     }
     const std::int64_t largest = LargestPageInput(names, settings.width);
     PageInput page;
     const LoadOutcome opened = OpenInput(input, 0, largest, &page);
     if (opened.failure != LoadFailure::None) {
         ReportLoadFailure(input, opened, largest);
-        return 1;
+        return kExitNoPage;
     }
     const PageJob job{&settings, &names, &page};
-    if (settings.positionalCount >= 2) {
-        WriteToFile(job);
-    } else {
-        WriteToStandardOutput(job);
-    }
+    const bool written = settings.positionalCount >= 2 ? WriteToFile(job) : WriteToStandardOutput(job);
     CloseInput(&page);
-    return 1;
+    return written ? kExitWritten : kExitNoPage;
 }
 
 bool ReportLostStandardOutput() {

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/conversion_run.h"
+#include "app/exit_codes.h"
 #include "help/help_screen.h"
 #include "platform/platform.h"
 
@@ -11,14 +12,14 @@ int main(int argc, char** argv) {
     RunSettings settings;
     const ArgumentsOutcome outcome =
         argc < 2 ? ArgumentsOutcome::Help : ReadArguments(argc, argv, &settings);
-    int code = 1;
+    int code = kExitNoPage;
     switch (outcome) {
         case ArgumentsOutcome::Help:
-            code = ShowHelp(HelpText, kHelpLineCount, 0x40);
+            code = ShowHelp(HelpText, kHelpLineCount, 0x40) == 0 ? kExitShown : kExitNoPage;
             break;
         case ArgumentsOutcome::Version:
             PrintVersion();
-            code = 0;
+            code = kExitShown;
             break;
         case ArgumentsOutcome::TooManyParameters:
             std::printf("Too many parameters");
@@ -29,5 +30,5 @@ int main(int argc, char** argv) {
             break;
     }
     // Whatever the outcome, output that never arrived fails the run.
-    return ReportLostStandardOutput() ? 1 : code;
+    return ReportLostStandardOutput() ? kExitNoPage : code;
 }

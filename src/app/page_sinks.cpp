@@ -18,7 +18,9 @@ bool BufferedSink::Flush() {
 }
 
 bool OutputFileSink::Put(const char* bytes, std::size_t count) {
-    return PlatformWriteOutput(file_, bytes, count);
+    if (PlatformWriteOutput(file_, bytes, count)) return true;
+    if (error_ == 0) error_ = PlatformLastError();
+    return false;
 }
 
 bool StandardOutputSink::Put(const char* bytes, std::size_t count) {

@@ -27,12 +27,15 @@ private:
 class OutputFileSink : public BufferedSink {
 public:
     explicit OutputFileSink(PlatformOutputFile* file) : file_(file) {}
+    // The system's reason for the first refused write.
+    unsigned long Error() const { return error_; }
 
 protected:
     bool Put(const char* bytes, std::size_t count) override;
 
 private:
     PlatformOutputFile* file_;
+    unsigned long error_ = 0;
 };
 
 // Through the standard output stream, in the mode the platform opened it

@@ -43,20 +43,39 @@ LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most, P
     const PlatformEntry entry = PlatformFindEntry(path);
     if (!entry.found) return {LoadFailure::Missing, 0};
     if (entry.isDirectory) return {LoadFailure::Folder, 0};
-    std::uint64_t size = entry.size;
-    const bool limited = limit > 0 && static_cast<std::uint64_t>(limit) < size;
-    if (limited) size = static_cast<std::uint64_t>(limit);
-    if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount))) {
-        return {LoadFailure::TooLarge, 0};
-    }
     PlatformInputFile* file = PlatformOpenInput(path);
     if (file == nullptr) return {LoadFailure::Unreadable, PlatformLastError()};
-    if (size == 0) {
+    // The open file's own size: a link's directory entry may give its own.
+    PlatformFileStamp stamp{};
+    if (!PlatformStampInput(file, &stamp)) {
+        const LoadOutcome failed{LoadFailure::Unreadable, PlatformLastError()};
         PlatformCloseInput(file);
-        return {LoadFailure::Empty, 0};
+        return failed;
     }
-    *input = {file, static_cast<std::int64_t>(size), limited};
+    std::uint64_t size = stamp.size;
+    const bool limited = limit > 0 && static_cast<std::uint64_t>(limit) < size;
+    if (limited) size = static_cast<std::uint64_t>(limit);
+    LoadOutcome outcome;
+    if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount))) {
+        outcome.failure = LoadFailure::TooLarge;
+    } else if (size == 0) {
+        outcome.failure = LoadFailure::Empty;
+    }
+    if (outcome.failure != LoadFailure::None) {
+        PlatformCloseInput(file);
+        return outcome;
+    }
+    *input = {file, static_cast<std::int64_t>(size), limited, stamp};
     return {};
+}
+
+LoadOutcome ConfirmUnchanged(const PageInput& input) {
+    PlatformFileStamp now{};
+    if (!PlatformStampInput(input.file, &now)) return {LoadFailure::ReadFailed, PlatformLastError()};
+    const PlatformFileStamp& before = input.stamp;
+    const bool same = now.size == before.size && now.modified == before.modified &&
+                      now.changed == before.changed;
+    return {same ? LoadFailure::None : LoadFailure::Changed, 0};
 }
 
 void CloseInput(PageInput* input) {

@@ -36,6 +36,7 @@ struct PageInput {
     PlatformInputFile* file = nullptr;
     std::int64_t size = 0;
     bool limited = false;  // only its first `size` bytes are wanted
+    PlatformFileStamp stamp{};  // what the system said of it once opened
 };
 // Looks the file up and opens it: refused when missing, a folder, larger
 // than `most` (before anything is read), unreadable or empty. `limit` > 0
@@ -43,6 +44,10 @@ struct PageInput {
 [[nodiscard]] LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most,
                                     PageInput* input);
 void CloseInput(PageInput* input);
+// Changed when the system says the file was written to since it was opened
+// (its size, modification or change time differ): a page read meanwhile
+// may mix old and new bytes.
+[[nodiscard]] LoadOutcome ConfirmUnchanged(const PageInput& input);
 // Reads the whole input into a new block followed by one zero byte
 // (released with std::free) and, unless it is limited, confirms that the
 // file ends there.

@@ -108,30 +108,74 @@ PlatformInputFile* PlatformOpenInput(const char* path);
 // a failure.
 std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count);
 void PlatformCloseInput(PlatformInputFile* file);
+// What the system says of an open input file. A file written to while it
+// is read shows a different stamp afterwards, even at the same size.
+struct PlatformFileStamp {
+    std::uint64_t size;
+    std::int64_t modified;  // in the system's own units
+    std::int64_t changed;
+};
+bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp);
 
-// ---- Output files --------------------------------------------------------
-// One page on its way to a named target, all or nothing:
-// - a regular file, a new file, or a link to either (the link is kept): a
-//   temporary file with a short name of fixed length beside the target, put
-//   in its place by PlatformFinishOutput; the replaced file's owner, group and
-//   permissions are kept where the process may set them;
-// - a stream this process already holds (/dev/stdout, /dev/fd/N, ...): its
-//   own descriptor, in its own mode, never reopened or truncated;
-// - a device or a pipe: written directly;
-// - a writable file in a folder where no temporary file can be made: written
-//   in place (the one case that is not atomic);
-// - a target whose existence or kind cannot be established: refused.
-// While a temporary file exists, the signals and console events that end the
-// process remove it first. Failures leave their reason in PlatformLastError().
+// ---- Output targets and files ---------------------------------------------
+// The back end answers questions about a target and carries out the steps
+// that src/app/output_policy chooses; it decides nothing. Failures leave
+// their reason in PlatformLastError().
+enum class PlatformTargetKind {
+    Missing,       // no entry by that name
+    File,          // a regular file, or a link leading to one
+    DanglingLink,  // a link that leads nowhere
+    OwnStream,     // a stream this process already holds (/dev/stdout, /dev/fd/N)
+    Device,        // a device, a pipe, a socket
+    Folder,
+    Unknown,       // its existence or kind could not be established
+};
+// What a look-up saw of a path, kept so that later steps act on that very
+// object (its identity, the folder it lies in).
+struct PlatformTarget;
+// Null only when there is no memory for it.
+PlatformTarget* PlatformExamineTarget(const char* path);
+PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target);
+// Why a target's kind is unknown.
+unsigned long PlatformTargetError(const PlatformTarget* target);
+void PlatformReleaseTarget(PlatformTarget* target);
+// Whether a link that leads nowhere can have its target made while the link
+// itself stays as it is.
+bool PlatformKeepsDanglingLinks();
+
 struct PlatformOutputFile;
-// Null when the target cannot be written.
-PlatformOutputFile* PlatformOpenOutput(const char* path);
+enum class PlatformCreated { Made, NoPermission, Failed };
+// A temporary file with a short name of fixed length beside the target (a
+// link's target), which the signals and console events that end the
+// process remove first. It starts as any new file in that folder would, or,
+// `replacing` a file, readable by its owner only until PlatformCopyMetadata.
+// NoPermission: the folder takes no file that could be removed again.
+PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool replacing,
+                                            PlatformCreated* outcome);
+// Gives the temporary file the target's owner, group, permissions, ACL,
+// extended attributes and file attributes, each where the process may set
+// it; what cannot be copied stays as narrow as it was made.
+void PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target);
+// The target itself, opened without following a link the look-up did not
+// follow, refused unless it is the object the look-up saw, its content
+// unchanged, with `size` bytes reserved so that a full disk shows first.
+PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target, std::uint64_t size);
+// A stream or a device, written as it is: an own stream through this
+// process's descriptor, a device after checking it is the one looked up.
+PlatformOutputFile* PlatformOpenDirect(PlatformTarget* target);
 bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count);
-// Completes the page and releases `file`. False when any step failed: the
-// temporary file is then gone and the target as it was.
-bool PlatformFinishOutput(PlatformOutputFile* file);
-// Gives the page up and releases `file`: the target stays as it was.
-void PlatformAbandonOutput(PlatformOutputFile* file);
+// Ends the writing: a file written in place is cut to what was written; with
+// `durable`, the bytes reach the disk before this returns. The file's
+// handle is closed; what is left of the file stays for the next step.
+bool PlatformCompleteOutput(PlatformOutputFile* file, bool durable);
+enum class PlatformPlaced { Placed, Exists, Failed };
+// The temporary file takes the target's name. Without `replace` no entry
+// is ever replaced (Exists). With `durable` the folder's new entry reaches
+// the disk too.
+PlatformPlaced PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
+                                      bool replace, bool durable);
+// Releases the file: a temporary file that was not placed is removed.
+void PlatformReleaseOutput(PlatformOutputFile* file);
 
 // True when both paths name one and the same existing file.
 bool PlatformSameFile(const char* first, const char* second);

@@ -15,9 +15,11 @@
 
 #define PlatformFindEntry RealPlatformFindEntry
 #define PlatformReadInput RealPlatformReadInput
+#define PlatformStampInput RealPlatformStampInput
 #include "platform/posix/files.cpp"
 #undef PlatformFindEntry
 #undef PlatformReadInput
+#undef PlatformStampInput
 
 FaultPlan& Faults() {
     static FaultPlan plan;
@@ -30,6 +32,12 @@ PlatformEntry PlatformFindEntry(const char* path) {
         entry.size = static_cast<std::uint64_t>(static_cast<std::int64_t>(entry.size) + Faults().sizeError);
     }
     return entry;
+}
+
+bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
+    if (!RealPlatformStampInput(file, stamp)) return false;
+    stamp->size = static_cast<std::uint64_t>(static_cast<std::int64_t>(stamp->size) + Faults().sizeError);
+    return true;
 }
 
 // Reads fail with an I/O error once `readsFailAfter` bytes have been read.
@@ -59,8 +67,15 @@ bool AllocationFails() {
 
 // Only new files are refused: the in-place fallback opens without O_CREAT.
 int SystemOpenAt(int folder, const char* name, int flags, mode_t mode) {
-    if (Faults().fault == FileFault::Create && (flags & O_CREAT) != 0) return Refused(ENOSPC);
+    if ((flags & O_CREAT) != 0) {
+        if (Faults().fault == FileFault::Create) return Refused(ENOSPC);
+        if (Faults().fault == FileFault::CreateDenied) return Refused(EACCES);
+    }
     return openat(folder, name, flags, mode);
+}
+
+int SystemSync(int descriptor) {
+    return Faults().fault == FileFault::Sync ? Refused(EIO) : fsync(descriptor);
 }
 
 ssize_t SystemWrite(int descriptor, const void* bytes, size_t count) {
@@ -73,9 +88,9 @@ int SystemClose(int descriptor) {
     return Faults().fault == FileFault::Close ? Refused(EIO) : closed;
 }
 
-int SystemRenameAt(int fromFolder, const char* from, int toFolder, const char* to) {
+int SystemRenameAt(int fromFolder, const char* from, int toFolder, const char* to, bool replace) {
     if (Faults().fault == FileFault::Rename) return Refused(EXDEV);
-    return renameat(fromFolder, from, toFolder, to);
+    return renameat2(fromFolder, from, toFolder, to, replace ? 0 : RENAME_NOREPLACE);
 }
 
 void* HeapAllocate(std::size_t size) { return AllocationFails() ? nullptr : std::malloc(size); }

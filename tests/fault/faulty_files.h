@@ -5,16 +5,18 @@
 
 enum class FileFault {
     None,
-    Create,  // no temporary file can be made
-    Write,   // writing the output fails at once
-    Close,   // the bytes are taken but closing the file fails
-    Rename,  // the temporary file cannot replace the target
+    Create,        // no temporary file can be made: no room
+    CreateDenied,  // no temporary file can be made: no permission
+    Write,         // writing the output fails at once
+    Sync,          // the bytes are taken but cannot be made durable
+    Close,         // the bytes are taken but closing the file fails
+    Rename,        // the temporary file cannot replace the target
 };
 
 struct FaultPlan {
     FileFault fault = FileFault::None;
-    // Added to every size the directory look-up reports: positive as if the
-    // file had shrunk after it was looked up, negative as if it had grown.
+    // Added to every size the system reports of the input: positive as if
+    // the file had shrunk after it was opened, negative as if it had grown.
     std::int64_t sizeError = 0;
     // The heap call (counted from 1) that fails; 0 for none.
     int failingAllocation = 0;

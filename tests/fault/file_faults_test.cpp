@@ -17,8 +17,11 @@
 namespace {
 
 
-// Runs a quiet conversion of `input` to `output` with /Y and gives what it printed.
-std::string Convert(const std::string& input, const std::string& output) {
+// Runs a quiet conversion of `input` to `output` with /Y and gives what it
+// printed; its exit code must be `code` (1 for a page, 2 for none), unless
+// `code` is -1: then it is left in lastCode.
+int lastCode = 0;
+std::string Convert(const std::string& input, const std::string& output, int code = 2) {
     RunSettings settings;
     settings.positional[0] = input.c_str();
     settings.positional[1] = output.c_str();
@@ -26,7 +29,10 @@ std::string Convert(const std::string& input, const std::string& output) {
     settings.messages = false;
     settings.overwrite = true;
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(RunConversion(settings), 1);
+    lastCode = RunConversion(settings);
+    if (code >= 0) {
+        EXPECT_EQ(lastCode, code);
+    }
     std::fflush(stdout);
     return ::testing::internal::GetCapturedStdout();
 }
@@ -39,32 +45,74 @@ protected:
 
 }  // namespace
 
+struct StepFault {
+    FileFault fault;
+    const char* reason;
+};
+const StepFault kStepFaults[] = {
+    {FileFault::Create, "No space left on device"},  // a full disk: never in place
+    {FileFault::Write, "No space left on device"},
+    {FileFault::Sync, "Input/output error"},
+    {FileFault::Close, "Input/output error"},
+    {FileFault::Rename, "Invalid cross-device link"},
+};
+
+// Reported once, on standard error, with the system's reason.
+std::string CannotWrite(const std::string& output, const char* reason) {
+    return "ERROR: Cannot write output file \"" + output + "\": " + reason + "\n";
+}
+
 TEST_F(FileFaults, EveryFailedStepLeavesTheTargetAndNoTemporaryFile) {
     const std::string input = dir.Write("in.png", "image bytes");
-    for (const FileFault fault : {FileFault::Create, FileFault::Write, FileFault::Close, FileFault::Rename}) {
+    for (const StepFault& step : kStepFaults) {
         const std::string output = dir.Write("out.htm", "keep me");
-        Faults().fault = fault;
-        EXPECT_EQ(Convert(input, output), "ERROR: Cannot write output file \"" + output + "\"\n")
-            << static_cast<int>(fault);
-        EXPECT_EQ(ReadFileBytes(output), "keep me") << static_cast<int>(fault);
-        EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.png", "out.htm"})) << static_cast<int>(fault);
+        Faults().fault = step.fault;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Convert(input, output), "") << step.reason;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), CannotWrite(output, step.reason));
+        EXPECT_EQ(ReadFileBytes(output), "keep me") << static_cast<int>(step.fault);
+        EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.png", "out.htm"})) << static_cast<int>(step.fault);
     }
 }
 
 TEST_F(FileFaults, AFailedStepOnANewTargetLeavesNothing) {
     const std::string input = dir.Write("in.png", std::string(100000, 'x'));  // past any buffer
-    for (const FileFault fault : {FileFault::Write, FileFault::Close, FileFault::Rename}) {
-        Faults().fault = fault;
-        EXPECT_EQ(Convert(input, dir / "new.htm"),
-                  "ERROR: Cannot write output file \"" + (dir / "new.htm") + "\"\n");
+    for (const StepFault& step : kStepFaults) {
+        Faults().fault = step.fault;
+        // A new file is not synced: a crash loses no old file.
+        const bool synced = step.fault != FileFault::Sync;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Convert(input, dir / "new.htm", synced ? 2 : 1), "");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (!synced) {
+            EXPECT_EQ(err, "");
+            std::filesystem::remove(dir / "new.htm");
+            continue;
+        }
+        EXPECT_EQ(err, CannotWrite(dir / "new.htm", step.reason));
         EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"in.png"});
     }
+}
+
+// A folder that refuses a temporary file for lack of permission, beside a
+// file that may be written: the page is written in place. A new file there
+// cannot be made at all.
+TEST_F(FileFaults, OnlyAPermissionRefusalWritesInPlace) {
+    const std::string input = dir.Write("in.png", "image bytes");
+    const std::string output = dir.Write("out.htm", std::string(5000, 'o'));
+    Faults().fault = FileFault::CreateDenied;
+    EXPECT_EQ(Convert(input, output, 1), "");
+    EXPECT_EQ(ReadFileBytes(output), ReferenceBlock(input, "in.png", "png", "image bytes", 72) + "\r\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Convert(input, dir / "new.htm"), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), CannotWrite(dir / "new.htm", "Permission denied"));
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.png", "out.htm"}));
 }
 
 TEST_F(FileFaults, WithoutAFaultTheTargetIsReplaced) {
     const std::string input = dir.Write("in.png", "image bytes");
     const std::string output = dir.Write("out.htm", "old");
-    EXPECT_EQ(Convert(input, output), "");
+    EXPECT_EQ(Convert(input, output, 1), "");
     EXPECT_EQ(ReadFileBytes(output), ReferenceBlock(input, "in.png", "png", "image bytes", 72) + "\r\n");
 }
 
@@ -81,8 +129,9 @@ TEST_F(FileFaults, EveryFailedAllocationGivesNoPage) {
         Faults() = FaultPlan{};
         Faults().failingAllocation = allocation;
         ::testing::internal::CaptureStderr();
-        const std::string out = Convert(input, output);
+        const std::string out = Convert(input, output, -1);
         const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lastCode, Faults().allocationsSoFar < allocation ? 1 : 2) << allocation;
         if (Faults().allocationsSoFar < allocation) {
             EXPECT_EQ(ReadFileBytes(output), page + "\r\n");
             break;

@@ -90,6 +90,17 @@ std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t
     }
 }
 
+bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
+    struct stat info;
+    if (fstat(file->descriptor, &info) != 0) return false;
+    const auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    *stamp = {static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
+              nanoseconds(info.st_ctim)};
+    return true;
+}
+
 void PlatformCloseInput(PlatformInputFile* file) {
     close(file->descriptor);
     delete file;

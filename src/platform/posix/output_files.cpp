@@ -1,6 +1,7 @@
-// Output files on POSIX, all or nothing: a page replaces its target only
-// once it is complete (see platform.h for each kind of target).
+// Output files on POSIX: the steps the output policy chooses, carried out.
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,24 +12,19 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/file_metadata.h"
 #include "platform/posix/output_target.h"
 #include "platform/posix/system_calls.h"
 #include "platform/posix/temp_file_guard.h"
 
-#ifndef O_PATH
-#define O_PATH O_RDONLY
-#endif
-
-enum class OutputMode { Replace, Stream, Direct, InPlace };
-
 struct PlatformOutputFile {
-    OutputMode mode;
     int descriptor = -1;
-    int folder = -1;          // Replace: the target's folder
-    std::string targetName;   // Replace: the target's name in that folder
+    bool ownStream = false;  // this process's own descriptor: never closed here
+    bool inPlace = false;
+    int folder = -1;         // a temporary file's folder
+    bool temporary = false;  // a guarded temporary file not yet placed
     off_t written = 0;
-    bool failed = false;
-    int error = 0;            // the first failure's errno
+    int error = 0;           // the first failure's errno
 };
 
 namespace {
@@ -57,87 +53,168 @@ std::string TemporaryName() {
     return name;
 }
 
-mode_t NewFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+PlatformOutputFile* NewFile(int descriptor) {
+    auto* file = new (std::nothrow) PlatformOutputFile;
+    if (file == nullptr) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    file->descriptor = descriptor;
+    return file;
 }
 
-// Owner and group as the replaced file had them where this process may set
-// them; set-user-ID and set-group-ID only on a file whose owner and group
-// both stayed, so they never come to mean another user.
-bool TakeOverOwnership(int descriptor, const struct stat* old) {
-    if (old == nullptr) return fchmod(descriptor, NewFileMode()) == 0;
-    struct stat mine;
-    if (fstat(descriptor, &mine) != 0) return false;
-    if (mine.st_uid != old->st_uid || mine.st_gid != old->st_gid) {
-        if (fchown(descriptor, old->st_uid, old->st_gid) != 0) {
-            if (fchown(descriptor, static_cast<uid_t>(-1), old->st_gid) != 0) {
-                // Neither could be kept: the checks below see it.
-            }
-        }
-        if (fstat(descriptor, &mine) != 0) return false;
-    }
-    mode_t mode = old->st_mode & 07777;
-    if (mine.st_uid != old->st_uid || mine.st_gid != old->st_gid) {
-        mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
-    }
-    return fchmod(descriptor, mode) == 0;
+// Read access where the folder gives it, for its flags and for syncing it.
+int OpenFolder(const std::string& path) {
+    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0 || errno != EACCES) return folder;
+    return open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-int CreateTemporary(int folder) {
+// An append-only or immutable folder takes new files but never lets them go
+// again: a temporary file there would stay for good.
+bool KeepsEveryEntry(int folder) {
+    int flags = 0;
+    return ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 &&
+           (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+// A file that replaces another starts readable by its owner only, until
+// the old file's permissions are copied; a new file starts as the umask and
+// the folder's default ACL make any new file.
+int CreateTemporaryIn(int folder, bool replacing) {
+    const mode_t mode = replacing ? 0600 : 0666;
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
         const int descriptor = CreateGuardedFile(folder, TemporaryName().c_str(),
-                                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST) return descriptor;
     }
     return -1;
 }
 
-PlatformOutputFile* OpenReplacement(const std::string& path) {
-    const int folder = open(FolderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return nullptr;
-    const std::string name = LastComponent(path);
-    struct stat old;
-    const bool exists = fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    const int descriptor = CreateTemporary(folder);
-    if (descriptor >= 0 && TakeOverOwnership(descriptor, exists ? &old : nullptr)) {
-        auto* file = new (std::nothrow) PlatformOutputFile{OutputMode::Replace, descriptor, folder, name};
-        if (file != nullptr) return file;
+PlatformCreated WhyNot(int error) {
+    return error == EACCES || error == EPERM ? PlatformCreated::NoPermission
+                                             : PlatformCreated::Failed;
+}
+
+void Fail(PlatformOutputFile* file) {
+    if (file->error == 0) file->error = errno != 0 ? errno : EIO;
+}
+
+bool Checked(PlatformOutputFile* file, bool ok) {
+    if (!ok) Fail(file);
+    return ok;
+}
+
+void CloseDescriptor(PlatformOutputFile* file) {
+    if (file->descriptor >= 0 && !file->ownStream) {
+        if (SystemClose(file->descriptor) != 0) Fail(file);
+    }
+    file->descriptor = -1;
+}
+
+// Opens the object the look-up saw and nothing else: no link is followed
+// that the look-up did not follow, and an entry swapped meanwhile is refused.
+int OpenSeen(const PlatformTarget& target) {
+    const int descriptor = SystemOpenAt(AT_FDCWD, target.path.c_str(),
+                                        O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0);
+    if (descriptor < 0 || IsSeenObject(descriptor, target)) return descriptor;
+    SystemClose(descriptor);
+    errno = EAGAIN;
+    return -1;
+}
+
+// Blocks for the whole page beyond the old file's end, its size unchanged,
+// so that a full disk shows before a byte of the old file changes. A file
+// system without the call is written without it.
+bool Reserve(int descriptor, std::uint64_t size) {
+    if (size == 0) return true;
+    if (fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return true;
+    return errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
+}  // namespace
+
+PlatformTarget* PlatformExamineTarget(const char* path) {
+    auto* target = new (std::nothrow) PlatformTarget;
+    if (target == nullptr) {
         errno = ENOMEM;
+        return nullptr;
     }
-    const int savedErrno = errno;
-    if (descriptor >= 0) {
-        SystemClose(descriptor);
-        RemoveGuardedFile();
+    if (path == nullptr || path[0] == '\0') {
+        target->error = ENOENT;
+        return target;
     }
-    close(folder);
-    errno = savedErrno;
-    return nullptr;
+    ExamineOutputPath(path, target);
+    return target;
 }
 
-// A folder that takes no new file may still hold a file that can be
-// written: then the page is written over it, in place.
-PlatformOutputFile* OpenInPlace(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-    const int descriptor = SystemOpenAt(AT_FDCWD, path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
-    if (descriptor < 0) return nullptr;
-    return new (std::nothrow) PlatformOutputFile{OutputMode::InPlace, descriptor, -1, {}};
+PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target) { return target->kind; }
+
+unsigned long PlatformTargetError(const PlatformTarget* target) {
+    return static_cast<unsigned long>(target->error);
 }
 
-PlatformOutputFile* OpenFile(const std::string& path) {
-    PlatformOutputFile* file = OpenReplacement(path);
-    if (file != nullptr || (errno != EACCES && errno != EPERM)) return file;
-    const int savedErrno = errno;
-    file = OpenInPlace(path);
-    if (file == nullptr) errno = savedErrno;
+void PlatformReleaseTarget(PlatformTarget* target) { delete target; }
+
+bool PlatformKeepsDanglingLinks() { return true; }
+
+PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool replacing,
+                                            PlatformCreated* outcome) {
+    *outcome = PlatformCreated::Failed;
+    const int folder = OpenFolder(FolderOf(target->path));
+    if (folder < 0) return nullptr;
+    if (KeepsEveryEntry(folder)) {
+        close(folder);
+        errno = EPERM;
+        *outcome = PlatformCreated::NoPermission;
+        return nullptr;
+    }
+    const int descriptor = CreateTemporaryIn(folder, replacing);
+    PlatformOutputFile* file = descriptor >= 0 ? NewFile(descriptor) : nullptr;
+    if (file == nullptr) {
+        const int error = errno;
+        if (descriptor >= 0) {
+            SystemClose(descriptor);
+            RemoveGuardedFile();
+        }
+        close(folder);
+        errno = error;
+        *outcome = WhyNot(error);
+        return nullptr;
+    }
+    file->folder = folder;
+    file->temporary = true;
+    *outcome = PlatformCreated::Made;
     return file;
 }
 
-// Whatever this process wrote to the stream before must come first.
-PlatformOutputFile* OpenStream(int descriptor) {
-    const int flags = fcntl(descriptor, F_GETFL);
+void PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target) {
+    CopyFileMetadata(file->descriptor, target->path, target->seen);
+}
+
+PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target, std::uint64_t size) {
+    const int descriptor = OpenSeen(*target);
+    if (descriptor < 0) return nullptr;
+    PlatformOutputFile* file = Reserve(descriptor, size) ? NewFile(descriptor) : nullptr;
+    if (file == nullptr) {
+        const int error = errno;
+        SystemClose(descriptor);
+        errno = error;
+        return nullptr;
+    }
+    file->inPlace = true;
+    return file;
+}
+
+// Whatever this process wrote to a stream of its own before must come first.
+PlatformOutputFile* PlatformOpenDirect(PlatformTarget* target) {
+    if (target->kind != PlatformTargetKind::OwnStream) {
+        const int descriptor = OpenSeen(*target);
+        PlatformOutputFile* file = descriptor >= 0 ? NewFile(descriptor) : nullptr;
+        if (file == nullptr && descriptor >= 0) SystemClose(descriptor);
+        return file;
+    }
+    const int flags = fcntl(target->stream, F_GETFL);
     if (flags == -1) return nullptr;
     if ((flags & O_ACCMODE) == O_RDONLY) {
         errno = EBADF;
@@ -145,49 +222,13 @@ PlatformOutputFile* OpenStream(int descriptor) {
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    return new (std::nothrow) PlatformOutputFile{OutputMode::Stream, descriptor, -1, {}};
-}
-
-PlatformOutputFile* OpenOther(const std::string& path) {
-    const int descriptor = SystemOpenAt(AT_FDCWD, path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
-    if (descriptor < 0) return nullptr;
-    return new (std::nothrow) PlatformOutputFile{OutputMode::Direct, descriptor, -1, {}};
-}
-
-void Fail(PlatformOutputFile* file) {
-    if (!file->failed) file->error = errno;
-    file->failed = true;
-}
-
-bool Succeeded(PlatformOutputFile* file, bool ok) {
-    if (!ok) Fail(file);
-    return ok;
-}
-
-bool CloseOwnDescriptor(PlatformOutputFile* file) {
-    if (file->mode == OutputMode::Stream) return true;
-    return SystemClose(file->descriptor) == 0;
-}
-
-}  // namespace
-
-PlatformOutputFile* PlatformOpenOutput(const char* path) {
-    if (path == nullptr || path[0] == '\0') {
-        errno = ENOENT;
-        return nullptr;
-    }
-    const OutputTarget target = ResolveOutputTarget(path);
-    switch (target.kind) {
-        case OutputKind::Stream: return OpenStream(target.stream);
-        case OutputKind::File: return OpenFile(target.path);
-        case OutputKind::Other: return OpenOther(target.path);
-        case OutputKind::Refused: break;
-    }
-    return nullptr;
+    PlatformOutputFile* file = NewFile(target->stream);
+    if (file != nullptr) file->ownStream = true;
+    return file;
 }
 
 bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count) {
-    if (file->failed) return false;
+    if (file->error != 0) return false;
     const char* next = static_cast<const char*>(bytes);
     while (count > 0) {
         const ssize_t written = SystemWrite(file->descriptor, next, count);
@@ -204,28 +245,36 @@ bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_
     return true;
 }
 
-bool PlatformFinishOutput(PlatformOutputFile* file) {
-    bool ok = !file->failed;
-    if (ok && file->mode == OutputMode::InPlace) {
-        ok = Succeeded(file, ftruncate(file->descriptor, file->written) == 0);
+bool PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
+    if (file->error == 0 && file->inPlace) {
+        Checked(file, ftruncate(file->descriptor, file->written) == 0);
     }
-    ok = Succeeded(file, CloseOwnDescriptor(file)) && ok;
-    if (file->mode == OutputMode::Replace) {
-        ok = ok ? Succeeded(file, RenameGuardedFile(file->targetName.c_str()))
-                : (RemoveGuardedFile(), false);
-        close(file->folder);
-    }
-    const int error = file->error;
-    delete file;
-    if (!ok) errno = error;
-    return ok;
+    if (file->error == 0 && durable) Checked(file, SystemSync(file->descriptor) == 0);
+    CloseDescriptor(file);
+    errno = file->error;
+    return file->error == 0;
 }
 
-void PlatformAbandonOutput(PlatformOutputFile* file) {
-    CloseOwnDescriptor(file);
-    if (file->mode == OutputMode::Replace) {
-        RemoveGuardedFile();
-        close(file->folder);
+PlatformPlaced PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
+                                      bool replace, bool durable) {
+    const std::string name = LastComponent(target->path);
+    if (!RenameGuardedFile(name.c_str(), replace)) {
+        return errno == EEXIST ? PlatformPlaced::Exists : PlatformPlaced::Failed;
     }
+    file->temporary = false;
+    // The rename itself must survive a crash, or the old file is lost
+    // with the new name.
+    if (durable && SystemSync(file->folder) != 0 && errno != EBADF && errno != EINVAL) {
+        return PlatformPlaced::Failed;
+    }
+    return PlatformPlaced::Placed;
+}
+
+void PlatformReleaseOutput(PlatformOutputFile* file) {
+    const int error = errno;
+    CloseDescriptor(file);
+    if (file->temporary) RemoveGuardedFile();
+    if (file->folder >= 0) close(file->folder);
     delete file;
+    errno = error;
 }

@@ -1,6 +1,5 @@
 #include "platform/posix/output_target.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,29 +98,50 @@ std::string LastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+static PlatformTargetKind KindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return PlatformTargetKind::File;
+    return S_ISDIR(mode) ? PlatformTargetKind::Folder : PlatformTargetKind::Device;
+}
+
 // Each link is followed by hand, so that a link that leads nowhere still
 // names the file to create, and a link to a stream is seen as one.
-OutputTarget ResolveOutputTarget(const char* path) {
+void ExamineOutputPath(const char* path, PlatformTarget* target) {
     std::string current = path;
     for (int hop = 0; hop <= kMostLinks; ++hop) {
-        const int stream = StreamDescriptorOf(current);
-        if (stream >= 0) return {OutputKind::Stream, stream, current};
-        struct stat info;
+        target->path = current;
+        target->stream = StreamDescriptorOf(current);
+        if (target->stream >= 0) {
+            target->kind = PlatformTargetKind::OwnStream;
+            return;
+        }
+        struct stat& info = target->seen;
         if (lstat(current.c_str(), &info) != 0) {
-            if (errno == ENOENT) return {OutputKind::File, -1, current};
-            return {OutputKind::Refused, -1, current};
+            target->error = errno;
+            if (errno != ENOENT) return;
+            target->kind = hop == 0 ? PlatformTargetKind::Missing : PlatformTargetKind::DanglingLink;
+            return;
         }
         if (!S_ISLNK(info.st_mode)) {
-            return {S_ISREG(info.st_mode) ? OutputKind::File : OutputKind::Other, -1, current};
+            target->kind = KindOfMode(info.st_mode);
+            return;
         }
         if (!MayFollow(current, info)) {
-            errno = EACCES;
-            return {OutputKind::Refused, -1, current};
+            target->error = EACCES;
+            return;
         }
         std::string next;
-        if (!ReadLink(current, &next)) return {OutputKind::Refused, -1, current};
+        if (!ReadLink(current, &next)) {
+            target->error = errno;
+            return;
+        }
         current = next.empty() || next[0] == '/' ? next : FolderOf(current) + "/" + next;
     }
-    errno = ELOOP;
-    return {OutputKind::Refused, -1, current};
+    target->error = ELOOP;
+}
+
+bool IsSeenObject(int descriptor, const PlatformTarget& target) {
+    struct stat now;
+    return fstat(descriptor, &now) == 0 && now.st_dev == target.seen.st_dev &&
+           now.st_ino == target.seen.st_ino &&
+           (now.st_mode & S_IFMT) == (target.seen.st_mode & S_IFMT);
 }

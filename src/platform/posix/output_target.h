@@ -1,22 +1,27 @@
-// Where a page for a named output path really goes, links followed.
+// What a look-up saw of an output path, links followed by hand, kept so
+// that the steps after it act on that very object.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <string>
 
-enum class OutputKind {
-    Stream,   // a descriptor this process already holds (/dev/stdout, /dev/fd/N)
-    File,     // a regular file, or a new one
-    Other,    // a device, a pipe, a folder: opened as it is
-    Refused,  // what the path names cannot be established; errno says why
+#include "platform/platform.h"
+
+struct PlatformTarget {
+    PlatformTargetKind kind = PlatformTargetKind::Unknown;
+    int error = 0;       // why the kind is unknown
+    int stream = -1;     // an own stream's descriptor
+    std::string path;    // the last link's target: where the page goes
+    struct stat seen {}; // the entry there, for a file, a device or a folder
 };
 
-struct OutputTarget {
-    OutputKind kind;
-    int stream;        // the descriptor, for a stream
-    std::string path;  // the last link's target, for a file or anything else
-};
+// Fills `target` for `path`.
+void ExamineOutputPath(const char* path, PlatformTarget* target);
 
-OutputTarget ResolveOutputTarget(const char* path);
+// True when an open descriptor is the object `target` saw: same device,
+// inode and kind.
+bool IsSeenObject(int descriptor, const PlatformTarget& target);
 
 // "." for a bare name; "/" for a name in the root.
 std::string FolderOf(const std::string& path);

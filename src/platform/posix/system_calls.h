@@ -7,4 +7,6 @@
 int SystemOpenAt(int folder, const char* name, int flags, mode_t mode);
 ssize_t SystemWrite(int descriptor, const void* bytes, size_t count);
 int SystemClose(int descriptor);
-int SystemRenameAt(int fromFolder, const char* from, int toFolder, const char* to);
+int SystemSync(int descriptor);
+// Without `replace` an existing entry at `to` is never replaced: EEXIST.
+int SystemRenameAt(int fromFolder, const char* from, int toFolder, const char* to, bool replace);

@@ -7,17 +7,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/ending_signals.h"
 #include "platform/posix/system_calls.h"
 
 namespace {
-
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Read by the handler: the name is complete before `guarded` is set.
 int guardedFolder = -1;
 char guardedName[64];
 volatile sig_atomic_t guarded = 0;
-struct sigaction previousActions[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+EndingActions previousActions;
 
 void RemoveAndReraise(int signalNumber) {
     const int savedErrno = errno;
@@ -33,8 +32,7 @@ class SignalsHeld {
 public:
     SignalsHeld() {
         sigset_t ending;
-        sigemptyset(&ending);
-        for (const int signalNumber : kEndingSignals) sigaddset(&ending, signalNumber);
+        FillEndingSignals(&ending);
         sigprocmask(SIG_BLOCK, &ending, &saved_);
     }
     ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
@@ -45,32 +43,9 @@ private:
     sigset_t saved_;
 };
 
-bool IsIgnored(const struct sigaction& action) {
-    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
-}
-
-void InstallHandlers() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = RemoveAndReraise;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
-        sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
-        // A signal ignored from the start (nohup, a script's background
-        // job) is meant not to end the process: it stays ignored.
-        if (!IsIgnored(previousActions[i])) sigaction(kEndingSignals[i], &action, nullptr);
-    }
-}
-
-void RestoreHandlers() {
-    for (std::size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
-        sigaction(kEndingSignals[i], &previousActions[i], nullptr);
-    }
-}
-
 void EndGuard() {
     guarded = 0;
-    RestoreHandlers();
+    RestoreEndingActions(&previousActions);
 }
 
 }  // namespace
@@ -86,7 +61,7 @@ int CreateGuardedFile(int folder, const char* name, int flags, unsigned mode) {
     guardedFolder = folder;
     std::strcpy(guardedName, name);
     guarded = 1;
-    InstallHandlers();
+    InstallEndingHandler(RemoveAndReraise, &previousActions);
     return descriptor;
 }
 
@@ -99,15 +74,11 @@ bool RemoveGuardedFile() {
     return removed;
 }
 
-bool RenameGuardedFile(const char* target) {
+bool RenameGuardedFile(const char* target, bool replace) {
     SignalsHeld held;
-    if (SystemRenameAt(guardedFolder, guardedName, guardedFolder, target) == 0) {
-        EndGuard();
-        return true;
+    if (SystemRenameAt(guardedFolder, guardedName, guardedFolder, target, replace) != 0) {
+        return false;
     }
-    const int savedErrno = errno;
-    unlinkat(guardedFolder, guardedName, 0);
     EndGuard();
-    errno = savedErrno;
-    return false;
+    return true;
 }

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/posix/ending_signals.h"
+
 namespace {
 
 int descriptor = -2;  // -2: not opened yet
@@ -92,9 +94,8 @@ void ResumeAfterStop(int) {
 
 void InstallRestorers() {
     std::atexit(RestoreModes);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        Install(signalNumber, RestoreAndReraise);
-    }
+    static EndingActions previous;
+    InstallEndingHandler(RestoreAndReraise, &previous);
     Install(SIGTSTP, RestoreAndStop);
     Install(SIGCONT, ResumeAfterStop);
 }

@@ -1,0 +1,82 @@
+#include "app/page_output.h"
+
+namespace {
+
+OutputOutcome Failed(unsigned long error) { return {OutputStatus::Failed, OutputRefusal::None, error}; }
+
+void Release(PageOutput* output) {
+    if (output->file != nullptr) PlatformReleaseOutput(output->file);
+    if (output->target != nullptr) PlatformReleaseTarget(output->target);
+    output->file = nullptr;
+    output->target = nullptr;
+}
+
+// A temporary file beside the target; in the target itself only where the
+// policy allows it. The reason given is the temporary file's.
+PlatformOutputFile* OpenBeside(PageOutput* output, std::uint64_t pageSize, unsigned long* error) {
+    PlatformCreated created = PlatformCreated::Failed;
+    PlatformOutputFile* file = PlatformCreateTemporary(output->target, output->plan.keepMetadata, &created);
+    if (file != nullptr) {
+        output->temporary = true;
+        if (output->plan.keepMetadata) PlatformCopyMetadata(file, output->target);
+        return file;
+    }
+    *error = PlatformLastError();
+    if (!MayWriteInPlace(output->plan, created)) return nullptr;
+    file = PlatformOpenInPlace(output->target, pageSize);
+    if (file == nullptr) *error = PlatformLastError();
+    return file;
+}
+
+PlatformOutputFile* OpenFor(PageOutput* output, std::uint64_t pageSize, unsigned long* error) {
+    if (output->plan.action == OutputAction::WriteDirectly) {
+        PlatformOutputFile* file = PlatformOpenDirect(output->target);
+        if (file == nullptr) *error = PlatformLastError();
+        return file;
+    }
+    return OpenBeside(output, pageSize, error);
+}
+
+}  // namespace
+
+OutputOutcome OpenPageOutput(const char* path, bool overwrite, std::uint64_t pageSize,
+                             PageOutput* output) {
+    *output = PageOutput{};
+    output->target = PlatformExamineTarget(path);
+    if (output->target == nullptr) return Failed(PlatformLastError());
+    output->plan = PlanOutput(PlatformKindOfTarget(output->target), overwrite,
+                              PlatformKeepsDanglingLinks());
+    OutputOutcome outcome;
+    if (output->plan.action == OutputAction::AlreadyExists) {
+        outcome.status = OutputStatus::Exists;
+    } else if (output->plan.action == OutputAction::Refuse) {
+        outcome = {OutputStatus::Refused, output->plan.refusal, 0};
+        if (outcome.refusal == OutputRefusal::Unknown) {
+            outcome.error = PlatformTargetError(output->target);
+        }
+    } else {
+        unsigned long error = 0;
+        output->file = OpenFor(output, pageSize, &error);
+        if (output->file == nullptr) outcome = Failed(error);
+    }
+    if (outcome.status != OutputStatus::Done) Release(output);
+    return outcome;
+}
+
+OutputOutcome FinishPageOutput(PageOutput* output) {
+    OutputOutcome outcome;
+    if (!PlatformCompleteOutput(output->file, output->plan.durable)) {
+        outcome = Failed(PlatformLastError());
+    } else if (output->temporary) {
+        const bool replace = output->plan.action == OutputAction::ReplaceFile;
+        switch (PlatformPlaceTemporary(output->file, output->target, replace, output->plan.durable)) {
+            case PlatformPlaced::Placed: break;
+            case PlatformPlaced::Exists: outcome.status = OutputStatus::Exists; break;
+            case PlatformPlaced::Failed: outcome = Failed(PlatformLastError()); break;
+        }
+    }
+    Release(output);
+    return outcome;
+}
+
+void AbandonPageOutput(PageOutput* output) { Release(output); }
