@@ -66,33 +66,37 @@ void ReportLoadFailure(const char* input, const LoadOutcome& load, std::int64_t 
 }
 
 // The page for the input: read from the file as it is written, or, when it
-// is to replace the input itself, from a copy in memory, since the file may
-// be overwritten in place.
+// is to replace the input itself, from a copy in memory made first, since
+// the file may be overwritten in place.
 struct PageJob {
     const RunSettings* settings;
     const PageNames* names;
     PageInput* input;
+    unsigned char* whole = nullptr;  // the copy in memory, when there is one
 };
 
-PageWritten WriteFrom(const PageJob& job, PageSink* sink, bool fromMemory, std::size_t chunk) {
+// Reads the input whole and closes it at once: Windows puts no file in the
+// place of one still open.
+bool LoadWhole(PageJob* job) {
+    LoadOutcome read = ReadAll(job->input, &job->whole);
+    if (read.failure == LoadFailure::None) read = ConfirmUnchanged(*job->input);
+    CloseInput(job->input);
+    if (read.failure == LoadFailure::None) return true;
+    std::free(job->whole);
+    job->whole = nullptr;
+    ReportLoadFailure(job->settings->positional[0], read, 0);
+    return false;
+}
+
+PageWritten WriteFrom(const PageJob& job, PageSink* sink, std::size_t chunk) {
     const std::int32_t width = job.settings->width;
-    if (!fromMemory) {
-        FileSource source(job.input->file);
-        PageWritten written = WritePage(*job.names, &source, job.input->size, width, sink, chunk);
-        if (written.Complete()) written.input = ConfirmUnchanged(*job.input);
-        return written;
+    if (job.whole != nullptr) {
+        MemorySource source(job.whole, static_cast<std::size_t>(job.input->size));
+        return WritePage(*job.names, &source, job.input->size, width, sink, chunk);
     }
-    PageWritten written;
-    unsigned char* bytes = nullptr;
-    written.input = ReadAll(job.input, &bytes);
-    if (written.input.failure == LoadFailure::None) written.input = ConfirmUnchanged(*job.input);
-    if (written.input.failure != LoadFailure::None) std::free(bytes);
-    // Closed at once: Windows puts no file in the place of one still open.
-    CloseInput(job.input);
-    if (written.input.failure != LoadFailure::None) return written;
-    MemorySource source(bytes, static_cast<std::size_t>(job.input->size));
-    written = WritePage(*job.names, &source, job.input->size, width, sink, chunk);
-    std::free(bytes);
+    FileSource source(job.input->file);
+    PageWritten written = WritePage(*job.names, &source, job.input->size, width, sink, chunk);
+    if (written.Complete()) written.input = ConfirmUnchanged(*job.input);
     return written;
 }
 
@@ -130,12 +134,12 @@ bool InputFailed(const PageJob& job, const PageWritten* written) {
     return true;
 }
 
-bool WriteToFile(const PageJob& job) {
+bool WriteToFile(PageJob& job) {
     const RunSettings& settings = *job.settings;
     const char* output = settings.positional[1];
     const std::uint64_t pageSize = static_cast<std::uint64_t>(
         PageSize(*job.names, job.input->size, settings.width) + 2);
-    const bool fromMemory = PlatformSameFile(settings.positional[0], output);
+    if (PlatformSameFile(settings.positional[0], output) && !LoadWhole(&job)) return false;
     PageOutput target;
     OutputOutcome outcome = OpenPageOutput(output, settings.overwrite, pageSize, &target);
     if (outcome.status != OutputStatus::Done) {
@@ -143,7 +147,7 @@ bool WriteToFile(const PageJob& job) {
         return false;
     }
     OutputFileSink sink(target.file);
-    PageWritten written = WriteFrom(job, &sink, fromMemory, kFileChunk);
+    PageWritten written = WriteFrom(job, &sink, kFileChunk);
     if (written.Complete() && !(sink.Write("\r\n", 2) && sink.Flush())) written.sinkFailed = true;
     if (!written.sinkFailed && InputFailed(job, &written)) {
         AbandonPageOutput(&target);
@@ -166,10 +170,10 @@ bool WriteToFile(const PageJob& job) {
 // A failure once the page has begun cannot take it back: it is reported, so
 // that what came out is never passed off as a page. Standard output that
 // appends to the input itself would feed the page back into the read.
-bool WriteToStandardOutput(const PageJob& job) {
+bool WriteToStandardOutput(PageJob& job) {
     StandardOutputSink sink;
-    const bool fromMemory = PlatformIsStandardOutput(job.settings->positional[0]);
-    PageWritten written = WriteFrom(job, &sink, fromMemory, kPageChunk);
+    if (PlatformIsStandardOutput(job.settings->positional[0]) && !LoadWhole(&job)) return false;
+    PageWritten written = WriteFrom(job, &sink, kPageChunk);
     if (written.sinkFailed || InputFailed(job, &written)) return false;
     // A failed write is reported with the stream's error, at the end.
     return sink.Write("\n", 1) && sink.Flush();
@@ -210,8 +214,9 @@ int RunConversion(const RunSettings& settings) {
         ReportLoadFailure(input, opened, largest);
         return kExitNoPage;
     }
-    const PageJob job{&settings, &names, &page};
+    PageJob job{&settings, &names, &page};
     const bool written = settings.positionalCount >= 2 ? WriteToFile(job) : WriteToStandardOutput(job);
+    std::free(job.whole);
     CloseInput(&page);
     return written ? kExitWritten : kExitNoPage;
 }

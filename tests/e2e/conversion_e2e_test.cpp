@@ -67,14 +67,16 @@ TEST_F(Conversion, ExistingOutputNeedsOverwrite) {
     const std::string refusal = "ERROR: Output file \"out.htm\" already exists. Use /Y to overwrite\n";
     ProcessResult run = Run({"bullet.jpg", "out.htm"});
     EXPECT_EQ(run.out, Stdout(Banner() + Reading("bullet.jpg") + refusal));
+    EXPECT_EQ(run.exitCode, 2);
     run = Run({"/Q", "bullet.jpg", "out.htm"});
     EXPECT_EQ(run.out, Stdout(refusal));
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "keep me");
 
     ASSERT_EQ(chmod((dir / "out.htm").c_str(), 0640), 0);
     run = Run({"bullet.jpg", "out.htm", "-y"});
     EXPECT_EQ(run.out, Stdout(Banner() + Reading("bullet.jpg") + Wrote("out.htm")));
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"),
               ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\r\n");
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bullet.jpg", "out.htm"}));
@@ -90,6 +92,7 @@ TEST_F(Conversion, ConvertingAFileOntoItself) {
     CopySample("self.jpg");
     const ProcessResult run = Run({"self.jpg", "self.jpg", "/y", "/q"});
     EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(dir / "self.jpg"),
               ReferenceBlock("self.jpg", "self.jpg", "jpg", bytes, 72) + "\r\n");
 }
@@ -104,7 +107,7 @@ TEST_F(Conversion, UnsupportedTypes) {
               Stdout(Banner() + "ERROR: Unsupported image type '.jpe' - use /FORCE\n"));
     const ProcessResult quiet = Run({"x.pcx", "/q"});
     EXPECT_EQ(quiet.out, "");
-    EXPECT_EQ(quiet.exitCode, 1);
+    EXPECT_EQ(quiet.exitCode, 2);
     EXPECT_EQ(Run({"noext", "/force", "/q"}).out,
               Stdout(ReferenceBlock("noext", "noext", "", Sample(), 72) + "\n"));
 }
@@ -137,10 +140,11 @@ TEST_F(Conversion, NothingToConvertAfterTheReadingLine) {
         const ProcessResult run = Run({input, "out.htm"});
         EXPECT_EQ(run.out, Stdout(Banner() + Reading(input)))
             << input << " exit " << run.exitCode << " signal " << run.signal << "\n" << run.err;
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, 2);
     }
     const ProcessResult empty = Run({"", "/force"});
     EXPECT_EQ(empty.out, Stdout(Banner() + Reading("")));
+    EXPECT_EQ(empty.exitCode, 2);
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "keep me");
 }
 
@@ -155,18 +159,18 @@ TEST_F(Conversion, InputsOfEdgeSizes) {
     std::filesystem::resize_file(dir.Write("huge.png", ""), 0x80000001ULL);
     const ProcessResult huge = Run({"huge.png", "out.htm"});
     EXPECT_EQ(huge.out, Stdout(Banner() + Reading("huge.png")));
-    EXPECT_EQ(huge.exitCode, 1);
+    EXPECT_EQ(huge.exitCode, 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "out.htm"));
 }
 
 TEST_F(Conversion, ArgumentErrors) {
     ProcessResult run = Run({"a", "b", "c", "d", "e", "f", "/?"});
     EXPECT_EQ(run.out, Stdout("Too many parameters: use Pixsling /? for help\n"));
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     for (const std::string only : {"/q", "/force"}) {
         run = Run({only});
         EXPECT_EQ(run.out, Stdout("ERROR: No input file - use Pixsling /? for help\n")) << only;
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, 2);
     }
 }
 
@@ -208,12 +212,23 @@ TEST_F(Conversion, UnwritableOutputIsReportedAndLosesNothing) {
     CopySample("bullet.jpg");
     dir.Write("keep.htm", "keep me");
     std::filesystem::create_directory(dir / "folder.htm");
-    std::vector<std::string> outputs = {"no/such/folder/out.htm", "folder.htm"};
-    if (!kUnderWine) outputs.push_back("/dev/full");
-    for (const std::string& output : outputs) {
-        const ProcessResult run = Run({"bullet.jpg", output, "/y", "/q"});
-        EXPECT_EQ(run.out, Stdout("ERROR: Cannot write output file \"" + output + "\"\n")) << output;
-        EXPECT_EQ(run.exitCode, 1);
+    struct Unwritable {
+        std::string output;
+        std::string reason;
+    };
+    std::vector<Unwritable> outputs = {{"folder.htm", "It is a folder"}};
+    if (!kUnderWine) {
+        outputs.push_back({"no/such/folder/out.htm", "No such file or directory"});
+        outputs.push_back({"/dev/full", "No space left on device"});
+    } else {
+        outputs.push_back({"no/such/folder/out.htm", "Path not found."});
+    }
+    for (const Unwritable& unwritable : outputs) {
+        const ProcessResult run = Run({"bullet.jpg", unwritable.output, "/y", "/q"});
+        EXPECT_EQ(run.out, "") << unwritable.output;
+        EXPECT_EQ(run.err, Stdout("ERROR: Cannot write output file \"" + unwritable.output + "\": " +
+                                  unwritable.reason + "\n"));
+        EXPECT_EQ(run.exitCode, 2);
     }
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bullet.jpg", "folder.htm", "keep.htm"}));
     EXPECT_EQ(ReadFileBytes(dir / "keep.htm"), "keep me");
@@ -228,7 +243,7 @@ TEST_F(Conversion, LostStandardOutputIsReported) {
         for (const StdoutTarget target : {StdoutTarget::DevFull, StdoutTarget::ClosedPipe}) {
             const ProcessResult run = Run(arguments, target);
             EXPECT_EQ(run.err, Stdout("ERROR: Cannot write to standard output\n")) << arguments[0];
-            EXPECT_EQ(run.exitCode, 1) << arguments[0];
+            EXPECT_EQ(run.exitCode, 2) << arguments[0];
             EXPECT_EQ(run.signal, 0) << arguments[0];
         }
     }
@@ -242,7 +257,7 @@ TEST_F(Conversion, AShortReadGivesNoBlock) {
     }
     const ProcessResult run = Run({path, "/force", "/q"});
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
 }
 
 TEST_F(Conversion, HelpWithoutATerminalClosesAtTheFirstPrompt) {
