@@ -46,6 +46,9 @@ void PlatformReadArguments(int*, char***) {}
 // Terminals and files alike take the bytes.
 void PlatformWriteText(std::FILE* stream, const char* text) { std::fputs(text, stream); }
 
+// Whatever the terminal's type: even a dumb one may act on control bytes.
+bool PlatformIsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
 // U+25A0 in UTF-8: the glyph the Windows console shows for the byte 0xFE.
 const char* PlatformProgressMark() { return "\xE2\x96\xA0"; }
 
