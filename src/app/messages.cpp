@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "app/shown_name.h"
 #include "platform/platform.h"
 
 void PrintMessage(std::FILE* stream, const char* format, ...) {
@@ -16,7 +17,7 @@ void PrintMessage(std::FILE* stream, const char* format, ...) {
         std::string text(static_cast<std::size_t>(length) + 1, '\0');
         std::vsnprintf(&text[0], text.size(), format, arguments);
         text.resize(static_cast<std::size_t>(length));
-        PlatformWriteText(stream, text.c_str());
+        PlatformWriteText(stream, ShownMessage(stream, text).c_str());
     }
     va_end(arguments);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/console_state.h"
+#include "console/output_stream.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ bool SafeWriteFile(const char* text) {
     if (ConsoleState.OutputHandle == nullptr) InitConsole();
     if (text == nullptr) return false;
     if (PlatformWriteConsole(ConsoleState.OutputHandle, text, std::strlen(text))) return true;
+    ConsoleState.WriteFailed = true;
     ReportLastError("SafeWriteFile:Error 2");
     return false;
 }
@@ -32,6 +34,8 @@ int ConsolePrintf(const char* format, ...) {
     SafeWriteFile(buffer);
     return written;
 }
+
+bool OutputLost() { return ConsoleState.WriteFailed || StreamFailed(); }
 
 void ReportLastError(const char* caption) {
     const unsigned long code = PlatformLastError();

@@ -15,6 +15,10 @@ int ConsolePrintf(const char* format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+// True once output failed by either path: a refused direct write or a
+// failed write through the standard output stream. Nothing written after
+// that can reach the reader.
+bool OutputLost();
 // Shows the last system error's text under "<caption>:GetLastError:<code>".
 void ReportLastError(const char* caption);
 // Names the console window after the tool and removes its icons.

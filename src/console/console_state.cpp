@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-ConsoleStateRecord ConsoleState = {nullptr, 0};
+ConsoleStateRecord ConsoleState = {nullptr, 0, false};
 
 PlatformHandle InitConsole() {
     if (ConsoleState.Opened != 0) return ConsoleState.OutputHandle;

@@ -9,6 +9,7 @@
 struct ConsoleStateRecord {
     PlatformHandle OutputHandle;  // standard output; null until fetched
     std::int16_t Opened;          // 1 once InitConsole found a usable handle
+    bool WriteFailed;             // a direct write was refused
 };
 
 extern ConsoleStateRecord ConsoleState;

@@ -14,3 +14,5 @@ int StreamPrintf(const char* format, ...) {
 void StreamPutChar(char c) { std::putchar(static_cast<unsigned char>(c)); }
 
 void StreamFlush() { std::fflush(stdout); }
+
+bool StreamFailed() { return std::ferror(stdout) != 0; }

@@ -10,3 +10,5 @@ int StreamPrintf(const char* format, ...)
     ;
 void StreamPutChar(char c);
 void StreamFlush();
+// True once a write or flush through the stream has failed.
+bool StreamFailed();

@@ -1,30 +1,32 @@
 #include "convert/path_names.h"
 
 #include <cstring>
+#include <string>
 
 #include "convert/text_ops.h"
 
 namespace {
 
-char extensionBuffer[kPathPieceLimit + 1];
-char fileNameBuffer[kPathPieceLimit + 1];
+// Grown to fit: a Windows name alone may take 765 bytes of UTF-8, and a
+// piece cut short would lose its end in the middle of a character.
+std::string extensionBuffer;
+std::string fileNameBuffer;
+
+char* Hold(std::string* buffer, const char* text) {
+    buffer->assign(text);
+    return &(*buffer)[0];
+}
 
 }  // namespace
 
 char* GetFileExtension(const char* path) {
-    std::memset(extensionBuffer, 0, sizeof extensionBuffer);
-    if (path == nullptr || path[0] == '\0') return extensionBuffer;
-    for (std::size_t i = std::strlen(path); i-- > 0;) {
+    if (path == nullptr || path[0] == '\0') return Hold(&extensionBuffer, "");
+    const std::size_t length = std::strlen(path);
+    for (std::size_t i = length; i-- > 0;) {
         if (path[i] == '\\') break;
-        if (path[i] == '.') {
-            CopyStringN(extensionBuffer, path + i, kPathPieceLimit);
-            break;
-        }
+        if (path[i] == '.') return Hold(&extensionBuffer, path + i);
     }
-    if (extensionBuffer[0] == '\0' && path[std::strlen(path) - 1] == '*') {
-        CopyStringN(extensionBuffer, ".*", kPathPieceLimit);
-    }
-    return extensionBuffer;
+    return Hold(&extensionBuffer, path[length - 1] == '*' ? ".*" : "");
 }
 
 char* GetImageType(const char* path) {
@@ -38,11 +40,11 @@ const char* ImageTypeToken(const char* type) {
 }
 
 char* GetFileName(const char* path) {
-    std::memset(fileNameBuffer, 0, sizeof fileNameBuffer);
-    if (path == nullptr || path[0] == '\0') return fileNameBuffer;
-    if (std::strcmp(path, ".") == 0 || std::strcmp(path, "..") == 0) return fileNameBuffer;
+    if (path == nullptr || path[0] == '\0') return Hold(&fileNameBuffer, "");
+    if (std::strcmp(path, ".") == 0 || std::strcmp(path, "..") == 0) {
+        return Hold(&fileNameBuffer, "");
+    }
     std::int32_t cut = FindLastChar(path, '\\');
     if (cut == 0) cut = FindLastChar(path, '/');
-    CopyStringN(fileNameBuffer, path + cut, kPathPieceLimit);
-    return fileNameBuffer;
+    return Hold(&fileNameBuffer, path + cut);
 }

@@ -1,11 +1,8 @@
 // Pieces of a path: extension, image type token and file name. Each returns a
-// static 260-byte buffer that the next call of the same kind overwrites
-// (GetFileExtension and GetImageType share theirs).
+// static buffer, as long as the piece, that the next call of the same kind
+// overwrites (GetFileExtension and GetImageType share theirs). Pieces are
+// never cut: a name keeps its every character and its extension.
 #pragma once
-
-#include <cstdint>
-
-constexpr std::int32_t kPathPieceLimit = 259;
 
 // From the last dot to the end, e.g. ".jpg"; a backslash stops the search and
 // '/' does not. A path ending in '*' without one gives ".*". Never null.

@@ -23,6 +23,8 @@ void Show(const char* text, const char* streamText) {
 int PromptKey(const char* text, std::int16_t lineBreak) {
     PlatformDiscardKeys();
     if (text != nullptr && text[0] != '\0') Show(text, text);
+    StreamFlush();
+    if (OutputLost()) return kPromptLost;
     while (!PlatformKeyWaiting()) PlatformSleep(kPollMs);
     if (lineBreak != 0) Show("\r\n", "\n");
     return PlatformReadKey();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/console_output.h"
 #include "console/console_state.h"
 #include "console/output_stream.h"
 #include "console/screen.h"
@@ -16,6 +17,7 @@ const char kMorePrompt[] = "-- More (PgUp, PgDn, Home, End, Esc quits) --";
 const char kEndPrompt[] = "-- End - ESC to Close --";
 constexpr std::int32_t kEndPromptAttribute = 0x70;
 constexpr std::int32_t kClosed = -1;
+constexpr std::int32_t kLost = -2;  // a write failed: nothing more can be shown
 
 // A page leaves two rows for the prompt; a window too small for that still
 // gets pages of one line.
@@ -38,10 +40,11 @@ void CloseOnThisRow() {
 }
 
 // Shows the page prompt after line l, blanks it, and gives the next line to
-// show, or kClosed.
+// show, kClosed or kLost.
 std::int32_t PagePrompt(std::int32_t l, std::int32_t e, std::int32_t count) {
     StreamFlush();
     const int key = PromptKey(kMorePrompt, 1);
+    if (key == kPromptLost) return kLost;
     const std::int32_t promptRow = GetCursorRow() - 1;
     GotoXY(GetCursorColumn(), promptRow);
     ClearToEndOfLine(' ');
@@ -64,14 +67,15 @@ std::int32_t PagePrompt(std::int32_t l, std::int32_t e, std::int32_t count) {
     return next;
 }
 
-// Shows the end prompt; gives kClosed for Esc, else the line where the next
-// pass starts.
+// Shows the end prompt; gives kClosed for Esc, kLost when the prompt could
+// not be written, else the line where the next pass starts.
 std::int32_t EndPrompt(std::int32_t h, std::int32_t e, std::int32_t count) {
     SetTextAttribute(kEndPromptAttribute);
     StreamPrintf("%s", kEndPrompt);
     ResetTextAttribute();
     ClearToEndOfLine(' ');
     StreamFlush();
+    if (OutputLost()) return kLost;
     const int key = PlatformReadKey();
     if (key == kKeyEscape) {
         CloseOnThisRow();
@@ -98,14 +102,15 @@ int PageText(const char* const* lines, std::int32_t count, std::int32_t titleAtt
     ClearScreen(' ');
     std::int32_t h = 0;
     std::int32_t e = PageSize(rows, count);
-    while (h != kClosed) {
+    while (h >= 0) {
         for (std::int32_t l = h; l < count;) {
             e = PageSize(rows, count);
             ShowLine(lines, l, titleAttribute);
             StreamFlush();
+            if (OutputLost()) return kPageOutputLost;
             if (l >= 1 && (l + 1) % e == 0) {
                 l = PagePrompt(l, e, count);
-                if (l == kClosed) return kKeyEscape;
+                if (l < 0) return l == kClosed ? kKeyEscape : kPageOutputLost;
             } else {
                 ++l;
             }
@@ -114,5 +119,5 @@ int PageText(const char* const* lines, std::int32_t count, std::int32_t titleAtt
         StreamFlush();
         h = EndPrompt(h, e, count);
     }
-    return kKeyEscape;
+    return h == kClosed ? kKeyEscape : kPageOutputLost;
 }

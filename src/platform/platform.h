@@ -39,6 +39,9 @@ bool PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t 
 // page, '?' for a character it lacks). Failures show in the stream's error
 // state.
 void PlatformWriteText(std::FILE* stream, const char* text);
+// True when `stream` writes to a terminal or console, which acts on the
+// control characters it is sent.
+bool PlatformIsTerminal(std::FILE* stream);
 // Fails, writing nothing, when the handle is no console.
 bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute);
 

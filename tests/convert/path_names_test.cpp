@@ -49,13 +49,27 @@ TEST(PathNames, MissingOrEmptyPath) {
     EXPECT_STREQ(GetFileName(""), "");
 }
 
-TEST(PathNames, PiecesAreCutAt259Characters) {
-    const std::string ext259 = "." + std::string(258, 'e');
-    EXPECT_EQ(std::string(GetFileExtension(("x" + ext259).c_str())), ext259);
-    const std::string ext260 = ext259 + "f";
-    EXPECT_EQ(std::string(GetFileExtension(("x" + ext260).c_str())), ext259);
-    const std::string name260(260, 'n');
-    EXPECT_EQ(std::string(GetFileName(("dir/" + name260).c_str())), name260.substr(0, 259));
+// A Windows name may take 765 bytes of UTF-8: no piece is cut, so none loses
+// its end or is split inside a character.
+TEST(PathNames, LongNamesAndExtensionsKeepEveryCharacter) {
+    const auto times = [](const std::string& piece, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += piece;
+        return text;
+    };
+    struct LongCase { const char* what; std::string stem; std::string extension; };
+    const LongCase cases[] = {
+        {"ASCII", std::string(300, 'n'), ".jpg"},
+        {"Cyrillic", times("\xD0\xB6", 130), ".png"},
+        {"CJK", times("\xE5\x9B\xBE", 90), ".jpeg"},
+        {"CJK extension", "a", "." + times("\xE5\x9B\xBE", 255)},
+    };
+    for (const LongCase& c : cases) {
+        const std::string name = c.stem + c.extension;
+        EXPECT_EQ(std::string(GetFileName(("C:\\pics\\" + name).c_str())), name) << c.what;
+        EXPECT_EQ(std::string(GetFileName(("pics/" + name).c_str())), name) << c.what;
+        EXPECT_EQ(std::string(GetFileExtension(name.c_str())), c.extension) << c.what;
+    }
 }
 
 TEST(PathNames, ExtensionAndTypeShareOneBuffer) {

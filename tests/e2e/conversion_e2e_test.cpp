@@ -249,6 +249,26 @@ TEST_F(Conversion, LostStandardOutputIsReported) {
     }
 }
 
+// A file opened by the run must never take the number of a closed standard
+// descriptor: every message would then land in it, the page included.
+TEST_F(Conversion, ClosedStandardDescriptorsNeverReachThePage) {
+    if (kUnderWine) GTEST_SKIP() << "Windows opens files as handles, never as C descriptors";
+    CopySample("bullet.jpg");
+    const std::string page = ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72);
+    for (const std::string closing : {">&- 2>&-", "<&- >&- 2>&-", "<&- 2>&-", "<&- >&-"}) {
+        for (const std::string extra : {"", "/y /w:4"}) {
+            std::filesystem::remove(dir / "out.htm");
+            const std::string line = "\"$0\" bullet.jpg out.htm " + extra + " " + closing;
+            const ProcessResult run = RunProcess({"/bin/sh", "-c", line, PIXSLING_BINARY}, dir.path());
+            const std::string expected =
+                extra.empty() ? page : ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 4);
+            EXPECT_EQ(ReadFileBytes(dir / "out.htm"), expected + "\r\n") << line;
+            EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bullet.jpg", "out.htm"})) << line;
+            EXPECT_EQ(run.exitCode, 1) << line;
+        }
+    }
+}
+
 TEST_F(Conversion, AShortReadGivesNoBlock) {
     const std::string path = "/sys/kernel/mm/transparent_hugepage/enabled";
     struct stat info;

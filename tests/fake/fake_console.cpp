@@ -45,6 +45,7 @@ void Deliver(FakeConsole& c) {
 }
 
 void StreamWrite(const std::string& bytes) {
+    if (Fake().streamFails) return;
     if (Fake().isConsole) {
         Fake().Show(bytes, true);
     } else {
@@ -109,7 +110,7 @@ FakeConsole& Fake() {
 
 void ResetFake() {
     console.reset(new FakeConsole());
-    ConsoleState = {nullptr, 0};
+    ConsoleState = {nullptr, 0, false};
 }
 
 // ---- The platform's console half -------------------------------------------
@@ -232,3 +233,5 @@ int StreamPrintf(const char* format, ...) {
 void StreamPutChar(char c) { StreamWrite(std::string(1, c)); }
 
 void StreamFlush() {}
+
+bool StreamFailed() { return Fake().streamFails; }

@@ -36,6 +36,7 @@ struct FakeConsole {
     bool isConsole = true;          // false: output redirected to a file
     bool stdOutputUsable = true;    // false: no standard output handle at all
     bool writesFail = false;        // direct writes are refused
+    bool streamFails = false;       // the stream drops every write and says so
     unsigned long lastError = 0;
     std::string redirected;         // what reached a redirected output
 

@@ -10,6 +10,15 @@
 #include "app/command_line.h"
 #include "convert/path_names.h"
 
+namespace {
+
+bool EndsWith(const std::string& text, const char* tail) {
+    const std::size_t length = std::strlen(tail);
+    return length <= text.size() && text.compare(text.size() - length, length, tail) == 0;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
     std::vector<std::string> texts{"pixsling"};
     std::string current;
@@ -31,8 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     if (settings.positionalCount < 0 || settings.positionalCount > kMostPositional) std::abort();
     if (settings.width < 0) std::abort();
     for (const std::string& text : texts) {
-        if (std::strlen(GetFileExtension(text.c_str())) > 259) std::abort();
-        if (std::strlen(GetFileName(text.c_str())) > 259) std::abort();
+        // Each piece is a whole tail of the path, never cut short.
+        if (!EndsWith(text, GetFileExtension(text.c_str())) &&
+            std::strcmp(GetFileExtension(text.c_str()), ".*") != 0) {
+            std::abort();
+        }
+        if (!EndsWith(text, GetFileName(text.c_str()))) std::abort();
         const char* type = GetImageType(text.c_str());
         if ((type == nullptr) != text.empty()) std::abort();
         ReadDecimal(text.c_str());

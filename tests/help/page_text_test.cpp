@@ -95,6 +95,25 @@ TEST_F(Viewer, TheHelpScreenGivesTheExitCode) {
     EXPECT_EQ(ShowHelp(empty, 1, 0x40), 1);
 }
 
+// A reader who cannot see the text is not asked for keys: the viewer ends at
+// the first failed write, whichever path it took, with one report at most.
+// The first page prompt goes through the stream, later ones straight to the
+// console, so a refused direct write shows at the second.
+TEST_F(Viewer, AFailedWriteEndsTheViewerAtOnce) {
+    struct Case { const char* what; bool streamFails; bool writesFail; std::size_t keysRead, boxes; };
+    for (const Case c : {Case{"stream", true, false, 0, 0}, Case{"direct", false, true, 1, 1}}) {
+        ResetFake();
+        Fake().windowRows = 6;
+        Fake().streamFails = c.streamFails;
+        Fake().writesFail = c.writesFail;
+        for (int i = 0; i < 4; ++i) Fake().script.push_back({kPageDown, 0});
+        EXPECT_EQ(PageText(kText, kTextLines, 0x40), kPageOutputLost) << c.what;
+        EXPECT_EQ(4 - Fake().script.size(), c.keysRead) << c.what;
+        EXPECT_EQ(Fake().errorBoxes.size(), c.boxes) << c.what;
+        EXPECT_EQ(ShowHelp(kText, kTextLines, 0x40), 1) << c.what;
+    }
+}
+
 TEST_F(Viewer, PagesOfFourLinesInSixRows) {
     EXPECT_EQ(Show(6, {kPageDown, kPageDown, kUp, kEndKey, kPageUp, kHome, kEsc}), 27);
     ExpectScreens({Page(0, 3, kMore), Page(4, 7, kMore), Page(8, 9, kEnd), Page(4, 7, kMore),

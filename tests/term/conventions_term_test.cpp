@@ -10,6 +10,7 @@
 
 #include "help/help_screen.h"
 #include "support/run_process.h"
+#include "support/temp_dir.h"
 #include "term/pty_terminal.h"
 
 namespace {
@@ -130,4 +131,34 @@ TEST(Conventions, VersionIsOneLineAndExitCodeZero) {
     // A Windows program's standard output is in text mode.
     EXPECT_EQ(run.out, kUnderWine ? "Pixsling 1.05\r\n" : "Pixsling 1.05\n");
     EXPECT_EQ(run.err, "");
+}
+
+// A name may hold escape sequences: on the terminal, and on standard error,
+// they show as '?' and do nothing; redirected output keeps the bytes.
+TEST(Conventions, ControlCharactersInANameNeverDriveTheTerminal) {
+    const std::string name = "x\x1b]0;owned\x07\x1b[2J.jpg";
+    const std::string shown = "x?]0;owned??[2J.jpg";
+    TempDir dir;
+    // Windows names cannot hold control characters: there the input is missing.
+    if (!kUnderWine) dir.Write(name, ReadFileBytes(PIXSLING_SAMPLE));
+    PtyTerminal terminal(kRows, 80);
+    ASSERT_TRUE(terminal.Start(ToolCommand({name, "out.htm"}), dir.path()));
+    ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
+    EXPECT_EQ(terminal.TimesWritten("\x1b]0;owned"), 0);
+    EXPECT_NE(terminal.Title(), "owned");
+    const int bar = BarRow(terminal);
+    ASSERT_GE(bar, 0) << "screen cleared:\n" << terminal.Dump();
+    EXPECT_NE(terminal.Row(bar + 2).find("Reading: \"" + shown + "\" ..."), std::string::npos)
+        << terminal.Dump();
+    const std::string last = kUnderWine ? "ERROR: Input file \"" + shown + "\" not found"
+                                        : "Wrote:   \"out.htm\"";
+    EXPECT_NE(terminal.Dump().find(last), std::string::npos) << terminal.Dump();
+
+    // Redirected, on a missing input: the Reading line on standard output
+    // as typed, the error line on standard error shielded.
+    const ProcessResult redirected = RunProcess(ToolCommand({"gone" + name}), dir.path());
+    EXPECT_NE(redirected.out.find("Reading: \"gone" + name + "\" ..."), std::string::npos)
+        << redirected.out;
+    EXPECT_NE(redirected.err.find("ERROR: Input file \"gone" + shown + "\" not found"),
+              std::string::npos) << redirected.err;
 }

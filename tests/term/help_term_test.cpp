@@ -252,6 +252,30 @@ TEST_F(HelpScreen, CtrlZWithoutAShellLeavesTheHelpWorking) {
     ExpectClosedWithTitle();
 }
 
+// "pixsling | head -1": once the pipe is gone nobody can see the help, so it
+// ends at the first failed write, reported once, instead of taking keys.
+TEST(HelpIntoAPipe, EndsAtTheFirstFailedWrite) {
+    PtyTerminal terminal(24, 80);
+    std::vector<std::string> command = {
+        "/bin/sh", "-c",
+        "{ \"$0\" \"$@\"; echo \"tool ended: $?\" >&2; } | { head -1; echo \"head ended\" >&2; }"};
+    const std::vector<std::string> tool = ToolCommand({});
+    command.insert(command.end(), tool.begin(), tool.end());
+    ASSERT_TRUE(terminal.Start(command));
+    const auto shows = [&](const std::string& text) {
+        return terminal.Dump().find(text) != std::string::npos;
+    };
+    ASSERT_TRUE(terminal.WaitUntil([&] { return shows("head ended"); })) << terminal.Dump();
+    EXPECT_EQ(terminal.Row(0), Line(0));
+    // The help may have filled the pipe and shown its prompt before head
+    // left: one key then brings the next write, which fails.
+    if (!shows("tool ended")) terminal.Send(kPageDown);
+    ASSERT_TRUE(terminal.WaitUntil([&] { return shows("tool ended: 1"); })) << terminal.Dump();
+    ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
+    EXPECT_EQ(terminal.TimesWritten("ERROR: Cannot write to standard output"), 1) << terminal.Dump();
+    EXPECT_LE(terminal.TimesWritten("SafeWriteFile"), 1) << terminal.Dump();
+}
+
 TEST(ConversionOnATerminal, TitleBarIsColouredAndTheRestPlain) {
     PtyTerminal terminal(24, 80);
     ASSERT_TRUE(terminal.Start(ToolCommand({"bullet.jpg", "/w:0"}), SampleFolder()));

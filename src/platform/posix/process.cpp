@@ -1,4 +1,5 @@
 // Process-wide services of the POSIX back end.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -6,13 +7,33 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/platform.h"
+
+namespace {
+
+// A file opened later would take a closed standard descriptor's number, and
+// every message meant for it would land in that file (a page, say). The null
+// device holds the number instead, opened the wrong way round so that the
+// descriptor still fails every use as a closed one did: lost output is still
+// reported, and nothing is silently thrown away.
+void HoldClosedStandardDescriptors() {
+    const int wrongWay[] = {O_WRONLY, O_RDONLY, O_RDONLY};
+    for (int descriptor = 0; descriptor < static_cast<int>(std::size(wrongWay)); ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held = open("/dev/null", wrongWay[descriptor]);
+        if (held >= 0 && held != descriptor) close(held);
+    }
+}
+
+}  // namespace
 
 // A console shows every write at once, and the console code relies on it
 // (prompts without a line end, colours and cursor moves between writes), so
 // standard output on a terminal is unbuffered.
 void PlatformStartup() {
+    HoldClosedStandardDescriptors();
     std::signal(SIGPIPE, SIG_IGN);
     // A file size limit makes the write fail instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -24,6 +45,9 @@ void PlatformReadArguments(int*, char***) {}
 
 // Terminals and files alike take the bytes.
 void PlatformWriteText(std::FILE* stream, const char* text) { std::fputs(text, stream); }
+
+// Whatever the terminal's type: even a dumb one may act on control bytes.
+bool PlatformIsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 
 // U+25A0 in UTF-8: the glyph the Windows console shows for the byte 0xFE.
 const char* PlatformProgressMark() { return "\xE2\x96\xA0"; }

@@ -37,12 +37,19 @@ bool WriteToConsole(HANDLE console, const std::string& text) {
     return WriteConsoleW(console, wide.data(), count, &written, nullptr) && written == count;
 }
 
-}  // namespace
-
-void PlatformWriteText(std::FILE* stream, const char* text) {
+HANDLE ConsoleOf(std::FILE* stream) {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     DWORD mode = 0;
-    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) &&
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+}  // namespace
+
+bool PlatformIsTerminal(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }
+
+void PlatformWriteText(std::FILE* stream, const char* text) {
+    const HANDLE handle = ConsoleOf(stream);
+    if (handle != nullptr &&
         std::fflush(stream) == 0 && WriteToConsole(handle, text)) {
         return;
     }

@@ -9,6 +9,9 @@
 extern "C" int _dowildcard;
 int _dowildcard = 0;
 
+// Files are opened as handles, never as C descriptors, so no file takes the
+// place of a closed standard handle: writes to it keep failing, and are
+// reported, as they did.
 void PlatformStartup() {}
 
 // The console's OEM code page shows 0xFE as a small filled square.
