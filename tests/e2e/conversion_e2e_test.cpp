@@ -170,8 +170,9 @@ TEST_F(Conversion, ArgumentErrors) {
     }
 }
 
+// POSIX paths only: '/' starts a switch on Windows, and 260 is its limit.
+#ifndef PIXSLING_UNDER_WINE
 TEST_F(Conversion, AbsoluteAndLongPaths) {
-    if (kUnderWine) GTEST_SKIP() << "POSIX paths: '/' starts a switch on Windows, and 260 is its limit";
     const std::string absolute = CopySample("abs.jpg");
     EXPECT_EQ(Run({absolute, "/q"}).out,
               ReferenceBlock(absolute, "abs.jpg", "jpg", Sample(), 72) + "\n");
@@ -183,6 +184,7 @@ TEST_F(Conversion, AbsoluteAndLongPaths) {
     EXPECT_EQ(Run({path, "/q"}).out,
               ReferenceBlock(path, std::string(46, 'l') + ".gif", "gif", Sample(), 72) + "\n");
 }
+#endif
 
 TEST_F(Conversion, MarkupInTheNameIsEscaped) {
     // Windows names cannot hold < > or ", but & and ' are enough to show it there.
@@ -234,19 +236,20 @@ TEST_F(Conversion, LostStandardOutputIsReported) {
     }
 }
 
+// POSIX only: a sysfs file has a POSIX path, and the help under Wine is
+// tested in a terminal.
+#ifndef PIXSLING_UNDER_WINE
+// A sysfs file's size is a whole page, but it holds far fewer bytes.
 TEST_F(Conversion, AShortReadGivesNoBlock) {
     const std::string path = "/sys/kernel/mm/transparent_hugepage/enabled";
     struct stat info;
-    if (kUnderWine || stat(path.c_str(), &info) != 0 || info.st_size <= 0) {
-        GTEST_SKIP() << "needs a sysfs file and a POSIX path";
-    }
+    if (stat(path.c_str(), &info) != 0 || info.st_size <= 0) GTEST_SKIP() << "no sysfs file";
     const ProcessResult run = Run({path, "/force", "/q"});
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST_F(Conversion, HelpWithoutATerminalClosesAtTheFirstPrompt) {
-    if (kUnderWine) GTEST_SKIP() << "the help under Wine is tested in a terminal";
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"/?"}, {"-h"}, {"a", "b", "c", "d", "e", "/H"}}) {
         const ProcessResult run = Run(arguments);
@@ -256,3 +259,4 @@ TEST_F(Conversion, HelpWithoutATerminalClosesAtTheFirstPrompt) {
         EXPECT_NE(run.out.find("-- More (PgUp, PgDn, Home, End, Esc quits) --"), std::string::npos);
     }
 }
+#endif
