@@ -14,8 +14,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # One self-contained executable: no compiler runtime DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# ctest runs the Windows test programs under Wine.
+# ctest runs the Windows test programs under Wine, through a script that
+# starts a program once more when Wine failed to start it.
 find_program(WINE_PROGRAM wine)
 if(WINE_PROGRAM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      sh ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/run_under_wine.sh ${WINE_PROGRAM})
 endif()

@@ -7,6 +7,14 @@
 # drives Pixsling.exe end to end under Wine, the tool under valgrind and its
 # pages in headless Chromium. Then installs the POSIX tree into a scratch
 # prefix and makes both packages: the .deb and the Windows zip.
+#
+# Everything is installed here and the script runs as root, so every test
+# must run: the test trees are configured with PIXSLING_REQUIRE_ALL, which
+# makes a missing browser or valgrind a configuration error and a skipped
+# test a failure. A sanitizer's report fails the test whose program wrote it:
+# the sanitized program ends with an exit code of its own on a report. No
+# test is run twice; only a program that Wine failed to start is started once
+# more, and the test's output says so (the lines are shown after each Wine run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,13 +47,13 @@ done
 
 # ---- Every POSIX test, sanitized (valgrind's run is left to the plain build)
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXSLING_SANITIZE=ON \
-  -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON
+  -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON -DPIXSLING_REQUIRE_ALL=ON
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure --no-tests=error
 
 # ---- Pixsling.exe and its unit tests, cross-compiled, run under Wine -------
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DPIXSLING_SANITIZE=OFF -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON
+  -DPIXSLING_SANITIZE=OFF -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON -DPIXSLING_REQUIRE_ALL=ON
 cmake --build build-win -j"$jobs"
 
 # A Wine of our own: nothing of the user's Wine set-up is used or changed.
@@ -62,14 +70,21 @@ wineserver --persistent
 wineboot >/dev/null 2>&1
 trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
 # Wine itself now and then fails to start a program (an empty run with no
-# message, seen about once in a thousand runs); its suites get one retry.
-ctest --test-dir build-win --output-on-failure --no-tests=error --repeat until-pass:2
+# message, seen about once in a thousand runs). That start alone is tried once
+# more, by tests/windows/run_under_wine.sh for the test programs and by the
+# end-to-end tests' own helper for Pixsling.exe; these are the notes it left.
+wine_retries() {
+  grep -h "WINE RETRY" "$1/Testing/Temporary/LastTest.log" || echo "Wine started every program at once"
+}
+ctest --test-dir build-win --output-on-failure --no-tests=error
+wine_retries build-win
 
 # ---- The POSIX program, its tests, and Pixsling.exe end to end ------------
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPIXSLING_SANITIZE=OFF -DPIXSLING_FUZZ=OFF \
-  -DPIXSLING_TESTS=ON -DPIXSLING_WINDOWS_EXE="$PWD/build-win/Pixsling.exe"
+  -DPIXSLING_TESTS=ON -DPIXSLING_REQUIRE_ALL=ON -DPIXSLING_WINDOWS_EXE="$PWD/build-win/Pixsling.exe"
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure --no-tests=error -R _wine --repeat until-pass:2
+ctest --test-dir build --output-on-failure --no-tests=error -R _wine
+wine_retries build
 ctest --test-dir build --output-on-failure --no-tests=error -E _wine
 
 # ---- Installed into a scratch prefix, and both packages --------------------

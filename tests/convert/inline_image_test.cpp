@@ -59,10 +59,9 @@ TEST(BuildInlineImage, LongPathsAreNeverCut) {
     EXPECT_EQ(Build(path, 72), ReferenceBlock(path, name, "png", "xyz", 72));
 }
 
+// Not on Windows: a Windows file name cannot hold < > or a double quote.
+#ifndef _WIN32
 TEST(BuildInlineImage, NameAltAndTypeAreEscaped) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a Windows file name cannot hold < > or a double quote";
-#endif
     TempDir dir;
     const std::string path = dir.Write("a<b>&\"c'.x<y", "xyz");
     const std::string block = Build(path, 72);
@@ -72,6 +71,7 @@ TEST(BuildInlineImage, NameAltAndTypeAreEscaped) {
               std::string::npos)
         << block;
 }
+#endif
 
 TEST(BuildInlineImage, NoBlockWithoutBytes) {
     TempDir dir;

@@ -174,8 +174,9 @@ TEST_F(Conversion, ArgumentErrors) {
     }
 }
 
+// POSIX paths only: '/' starts a switch on Windows, and 260 is its limit.
+#ifndef PIXSLING_UNDER_WINE
 TEST_F(Conversion, AbsoluteAndLongPaths) {
-    if (kUnderWine) GTEST_SKIP() << "POSIX paths: '/' starts a switch on Windows, and 260 is its limit";
     const std::string absolute = CopySample("abs.jpg");
     EXPECT_EQ(Run({absolute, "/q"}).out,
               ReferenceBlock(absolute, "abs.jpg", "jpg", Sample(), 72) + "\n");
@@ -187,6 +188,7 @@ TEST_F(Conversion, AbsoluteAndLongPaths) {
     EXPECT_EQ(Run({path, "/q"}).out,
               ReferenceBlock(path, std::string(46, 'l') + ".gif", "gif", Sample(), 72) + "\n");
 }
+#endif
 
 TEST_F(Conversion, MarkupInTheNameIsEscaped) {
     // Windows names cannot hold < > or ", but & and ' are enough to show it there.
@@ -249,10 +251,12 @@ TEST_F(Conversion, LostStandardOutputIsReported) {
     }
 }
 
+// POSIX only: a sysfs file has a POSIX path, the help under Wine is tested
+// in a terminal, and Windows opens files as handles, never as C descriptors.
+#ifndef PIXSLING_UNDER_WINE
 // A file opened by the run must never take the number of a closed standard
 // descriptor: every message would then land in it, the page included.
 TEST_F(Conversion, ClosedStandardDescriptorsNeverReachThePage) {
-    if (kUnderWine) GTEST_SKIP() << "Windows opens files as handles, never as C descriptors";
     CopySample("bullet.jpg");
     const std::string page = ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72);
     for (const std::string closing : {">&- 2>&-", "<&- >&- 2>&-", "<&- 2>&-", "<&- >&-"}) {
@@ -269,19 +273,17 @@ TEST_F(Conversion, ClosedStandardDescriptorsNeverReachThePage) {
     }
 }
 
+// A sysfs file's size is a whole page, but it holds far fewer bytes.
 TEST_F(Conversion, AShortReadGivesNoBlock) {
     const std::string path = "/sys/kernel/mm/transparent_hugepage/enabled";
     struct stat info;
-    if (kUnderWine || stat(path.c_str(), &info) != 0 || info.st_size <= 0) {
-        GTEST_SKIP() << "needs a sysfs file and a POSIX path";
-    }
+    if (stat(path.c_str(), &info) != 0 || info.st_size <= 0) GTEST_SKIP() << "no sysfs file";
     const ProcessResult run = Run({path, "/force", "/q"});
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.exitCode, 2);
 }
 
 TEST_F(Conversion, HelpWithoutATerminalClosesAtTheFirstPrompt) {
-    if (kUnderWine) GTEST_SKIP() << "the help under Wine is tested in a terminal";
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"/?"}, {"-h"}, {"a", "b", "c", "d", "e", "/H"}}) {
         const ProcessResult run = Run(arguments);
@@ -291,3 +293,4 @@ TEST_F(Conversion, HelpWithoutATerminalClosesAtTheFirstPrompt) {
         EXPECT_NE(run.out.find("-- More (PgUp, PgDn, Home, End, Esc quits) --"), std::string::npos);
     }
 }
+#endif

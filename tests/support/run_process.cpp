@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/sanitizer_report.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,13 +39,18 @@ int OpenStdout(StdoutTarget target, const std::string& capture) {
     return open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 }
 
-}  // namespace
+// Where its standard error goes: a file of its own, or standard output's
+// open file, whose one offset keeps the two streams in order.
+int OpenStderr(StdoutTarget target, int out, const std::string& capture) {
+    if (target == StdoutTarget::WithStandardError) return dup(out);
+    return open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+}
 
-ProcessResult RunProcess(const std::vector<std::string>& command, const std::string& folder,
-                         StdoutTarget target) {
+ProcessResult RunOnce(const std::vector<std::string>& command, const std::string& folder,
+                      StdoutTarget target) {
     TempDir capture;
     const int out = OpenStdout(target, capture / "out");
-    const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = OpenStderr(target, out, capture / "err");
     ProcessResult result;
     const pid_t child = fork();
     if (child == 0) StartChild(command, folder, out, err);
@@ -55,7 +61,42 @@ ProcessResult RunProcess(const std::vector<std::string>& command, const std::str
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     result.out = ReadFileBytes(capture / "out");
-    result.err = ReadFileBytes(capture / "err");
+    if (target != StdoutTarget::WithStandardError) result.err = ReadFileBytes(capture / "err");
+    return result;
+}
+
+std::string CommandLine(const std::vector<std::string>& command) {
+    std::string line;
+    for (const std::string& part : command) line += (line.empty() ? "" : " ") + part;
+    return line;
+}
+
+#ifdef PIXSLING_UNDER_WINE
+// Now and then (about once in a thousand runs) Wine fails to start the
+// program: nothing on either stream, and an end that the program never
+// chooses, since Pixsling.exe ends with 0, 1 or 2 and says why it fails.
+bool WineFailedToStart(const ProcessResult& run) {
+    const bool programsCode = run.exitCode >= 0 && run.exitCode <= 2;
+    return run.out.empty() && run.err.empty() && !programsCode;
+}
+#endif
+
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& command, const std::string& folder,
+                         StdoutTarget target) {
+    ProcessResult result = RunOnce(command, folder, target);
+#ifdef PIXSLING_UNDER_WINE
+    if (WineFailedToStart(result)) {
+        std::printf("[ WINE RETRY ] Wine did not start the program (exit code %d, signal %d, no "
+                    "output); one more run of: %s\n",
+                    result.exitCode, result.signal, CommandLine(command).c_str());
+        std::fflush(stdout);
+        result = RunOnce(command, folder, target);
+    }
+#endif
+    const std::string& errors = target == StdoutTarget::WithStandardError ? result.out : result.err;
+    ExpectNoSanitizerReport(CommandLine(command), errors, result.exitCode);
     return result;
 }
 

@@ -13,10 +13,20 @@ struct ProcessResult {
     int signal = 0;       // the signal that ended it, if any
 };
 
-enum class StdoutTarget { Capture, DevFull, ClosedPipe };
+enum class StdoutTarget {
+    Capture,
+    DevFull,
+    ClosedPipe,
+    // Standard output and standard error into one file, as `> log 2>&1`
+    // does: `out` holds both in the order they reached it, `err` nothing.
+    WithStandardError,
+};
 
 // Runs `command` (a program and its arguments) in `folder`, detached from
 // any terminal (so it has no keyboard), standard input from /dev/null.
+// A sanitizer's report from the program fails the running test. Under Wine,
+// a run that Wine itself failed to start is tried once more, with a note in
+// the test's output.
 ProcessResult RunProcess(const std::vector<std::string>& command, const std::string& folder,
                          StdoutTarget target = StdoutTarget::Capture);
 

@@ -156,14 +156,16 @@ TEST_F(HelpScreen, AKeyWithoutMeaningGoesOnBelow) {
     ExpectPage(46, 45, kEnd, 25);
 }
 
+// Not under Wine: its console keeps the size it started with.
+#ifndef PIXSLING_UNDER_WINE
 TEST_F(HelpScreen, ResizeTakesEffectFromTheNextLine) {
-    if (kUnderWine) GTEST_SKIP() << "Wine's console keeps the size it started with";
     Open(24);
     ExpectPage(0, 21, kMore);
     terminal->Resize(30, 80);
     terminal->Send(kPageDown);
     ExpectPage(22, 27, kMore, 30);  // pages of 28 lines now end after line 27
 }
+#endif
 
 TEST_F(HelpScreen, InterruptRestoresTheTerminal) {
     Open(24);
@@ -198,12 +200,11 @@ TEST_F(HelpScreen, ATerminalThatNeverAnswersIsAskedOnlyOnce) {
 
 // Ctrl-Z under a job-control shell, then "fg". dash leaves the terminal's
 // modes as the stopped program left them (bash would put its own back), so
-// what the shell's prompt meets is what the program restored.
+// what the shell's prompt meets is what the program restored. Not under
+// Wine: its console holds the terminal in modes of its own and keeps them
+// while stopped.
+#ifndef PIXSLING_UNDER_WINE
 TEST_F(HelpScreen, SuspendedAndResumedFromAShell) {
-    if (kUnderWine) {
-        GTEST_SKIP() << "Wine's console holds the terminal in modes of its own and keeps "
-                        "them while stopped";
-    }
     terminal.reset(new PtyTerminal(24, 80));
     ASSERT_TRUE(terminal->Start({"env", "PS1=$ ", "dash", "-i"}));
     const auto atPrompt = [&] { return terminal->Row(terminal->CursorRow()) == "$"; };
@@ -237,8 +238,8 @@ TEST_F(HelpScreen, SuspendedAndResumedFromAShell) {
 
 // Started straight in the terminal, the program's process group has no
 // shell to stop it for: the kernel drops the stop and the help goes on.
+// (Wine's console reads Ctrl-Z as a key.)
 TEST_F(HelpScreen, CtrlZWithoutAShellLeavesTheHelpWorking) {
-    if (kUnderWine) GTEST_SKIP() << "Wine's console reads Ctrl-Z as a key";
     Open(24);
     ExpectPage(0, 21, kMore);
     const std::string reset = "\x1b[0m";
@@ -251,6 +252,7 @@ TEST_F(HelpScreen, CtrlZWithoutAShellLeavesTheHelpWorking) {
     terminal->Send(kEsc);
     ExpectClosedWithTitle();
 }
+#endif
 
 // "pixsling | head -1": once the pipe is gone nobody can see the help, so it
 // ends at the first failed write, reported once, instead of taking keys.
@@ -294,8 +296,9 @@ TEST(ConversionOnATerminal, TitleBarIsColouredAndTheRestPlain) {
         << dump;
 }
 
+// Not under Wine: its console decides for itself how to draw.
+#ifndef PIXSLING_UNDER_WINE
 TEST(ConversionOnATerminal, ADumbTerminalGetsPlainText) {
-    if (kUnderWine) GTEST_SKIP() << "Wine's console decides for itself";
     PtyTerminal terminal(24, 80);
     ASSERT_TRUE(terminal.Start(ToolCommand({"bullet.jpg", "/w:0"}), SampleFolder(), "dumb"));
     ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
@@ -304,3 +307,4 @@ TEST(ConversionOnATerminal, ADumbTerminalGetsPlainText) {
     EXPECT_EQ(terminal.Colours(bar, 0).background, kDefault) << dump;
     EXPECT_EQ(terminal.Colours(bar, 0).foreground, kDefault);
 }
+#endif

@@ -17,6 +17,8 @@ extern "C" {
 #include <vterm.h>
 }
 
+#include "support/sanitizer_report.h"
+
 namespace {
 
 int ColourIndex(const VTermColor& colour, bool foreground) {
@@ -147,11 +149,14 @@ bool PtyTerminal::WaitForRow(int row, const std::string& text, int timeoutMs) {
 
 bool PtyTerminal::WaitForExit(int timeoutMs) {
     // Drain what is left to draw too: the program may end before we read it all.
-    return WaitUntil([&] {
+    const bool ended = WaitUntil([&] {
         if (!exited_) return false;
         pollfd ready{master_, POLLIN, 0};
         return poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN);
     }, timeoutMs);
+    // Its standard error is the terminal too: a report is among what it wrote.
+    if (ended) ExpectNoSanitizerReport("the program in the terminal", written_, exitCode_);
+    return ended;
 }
 
 std::string PtyTerminal::Row(int row) const {
