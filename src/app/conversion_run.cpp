@@ -176,7 +176,8 @@ bool WriteToStandardOutput(PageJob& job) {
     PageWritten written = WriteFrom(job, &sink, kPageChunk);
     if (written.sinkFailed || InputFailed(job, &written)) return false;
     // A failed write is reported with the stream's error, at the end.
-    return sink.Write("\n", 1) && sink.Flush();
+    return sink.Write("\n", 1) && sink.Flush() && std::fflush(stdout) == 0 &&
+           std::ferror(stdout) == 0;
 }
 
 }  // namespace

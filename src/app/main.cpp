@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
             code = RunConversion(settings);
             break;
     }
-    // Whatever the outcome, output that never arrived fails the run.
-    return ReportLostStandardOutput() ? kExitNoPage : code;
+    // Whatever the outcome, output that never arrived is reported. A page
+    // that reached its file is still a page: only the messages were lost.
+    if (ReportLostStandardOutput() && code != kExitWritten) code = kExitNoPage;
+    return code;
 }

@@ -272,7 +272,7 @@ TEST(HelpIntoAPipe, EndsAtTheFirstFailedWrite) {
     // The help may have filled the pipe and shown its prompt before head
     // left: one key then brings the next write, which fails.
     if (!shows("tool ended")) terminal.Send(kPageDown);
-    ASSERT_TRUE(terminal.WaitUntil([&] { return shows("tool ended: 1"); })) << terminal.Dump();
+    ASSERT_TRUE(terminal.WaitUntil([&] { return shows("tool ended: 2"); })) << terminal.Dump();
     ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
     EXPECT_EQ(terminal.TimesWritten("ERROR: Cannot write to standard output"), 1) << terminal.Dump();
     EXPECT_LE(terminal.TimesWritten("SafeWriteFile"), 1) << terminal.Dump();

@@ -7,7 +7,7 @@
 set -eu
 
 # The exit code of a run that writes no page.
-no_page=1
+no_page=2
 # A written page, and the help or --version.
 page=1
 help=0
