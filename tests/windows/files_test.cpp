@@ -1,5 +1,6 @@
 // Input and output files through the Windows back end, on names that the
-// ANSI calls cannot reach: long paths, Unicode names, hidden files, devices.
+// ANSI calls cannot reach: long paths, Unicode names, hidden files, devices;
+// output files carried out as the output policy decides.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/page_output.h"
 #include "platform/platform.h"
 #include "platform/win32/wide_text.h"
 
@@ -26,8 +28,9 @@ void PutFile(const std::wstring& full, const std::string& bytes) {
 }
 
 std::string FileBytes(const std::wstring& full) {
-    const HANDLE file = CreateFileW(LongForm(full).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+    const HANDLE file = CreateFileW(LongForm(full).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
     if (file == INVALID_HANDLE_VALUE) return "<missing>";
     std::string bytes(1 << 16, '\0');
     DWORD read = 0;
@@ -65,14 +68,30 @@ void RemoveTree(const std::wstring& full) {
     RemoveDirectoryW(LongForm(full).c_str());
 }
 
-bool WritePage(const std::wstring& target, const std::string& page) {
-    PlatformOutputFile* file = PlatformOpenOutput(Utf8FromWide(target).c_str());
-    if (file == nullptr) return false;
-    if (!PlatformWriteOutput(file, page.data(), page.size())) {
-        PlatformAbandonOutput(file);
-        return false;
+// Opens the page's output as the program does, with "/Y" or without.
+OutputStatus OpenPage(const std::wstring& target, std::size_t size, bool overwrite,
+                      PageOutput* output) {
+    return OpenPageOutput(Utf8FromWide(target).c_str(), overwrite, size, output).status;
+}
+
+OutputStatus WritePage(const std::wstring& target, const std::string& page, bool overwrite = true) {
+    PageOutput output;
+    const OutputStatus opened = OpenPage(target, page.size(), overwrite, &output);
+    if (opened != OutputStatus::Done) return opened;
+    if (!PlatformWriteOutput(output.file, page.data(), page.size())) {
+        AbandonPageOutput(&output);
+        return OutputStatus::Failed;
     }
-    return PlatformFinishOutput(file);
+    return FinishPageOutput(&output).status;
+}
+
+// The kind a look-up gives `path`, and its error when unknown.
+PlatformTargetKind KindOf(const std::wstring& path, unsigned long* error = nullptr) {
+    PlatformTarget* target = PlatformExamineTarget(Utf8FromWide(path).c_str());
+    const PlatformTargetKind kind = PlatformKindOfTarget(target);
+    if (error != nullptr) *error = PlatformTargetError(target);
+    PlatformReleaseTarget(target);
+    return kind;
 }
 
 // A fresh folder in the system's temporary folder, with sub-folders deep
@@ -113,6 +132,9 @@ TEST_F(WindowsFiles, InputsByUnicodeNameAndLongPath) {
         EXPECT_TRUE(entry.found && !entry.isDirectory && entry.size == 12) << utf8;
         PlatformInputFile* file = PlatformOpenInput(utf8.c_str());
         ASSERT_NE(file, nullptr) << utf8;
+        PlatformFileStamp stamp{};
+        EXPECT_TRUE(PlatformStampInput(file, &stamp));
+        EXPECT_EQ(stamp.size, 12u);
         char bytes[32] = {};
         EXPECT_EQ(PlatformReadInput(file, bytes, sizeof bytes), 12);
         EXPECT_EQ(PlatformReadInput(file, bytes, sizeof bytes), 0);
@@ -121,6 +143,36 @@ TEST_F(WindowsFiles, InputsByUnicodeNameAndLongPath) {
     }
     EXPECT_EQ(PlatformOpenInput(Utf8FromWide(At(L"missing.jpg")).c_str()), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// The stamp is the open file's: a write through another handle, or a new
+// write time at the same size, shows in it.
+TEST_F(WindowsFiles, AnInputsStampFollowsItsOpenFile) {
+    PutFile(At(L"in.jpg"), "GIF89a");
+    PlatformInputFile* file = PlatformOpenInput(Utf8FromWide(At(L"in.jpg")).c_str());
+    ASSERT_NE(file, nullptr);
+    PlatformFileStamp before{};
+    ASSERT_TRUE(PlatformStampInput(file, &before));
+    const HANDLE writer = CreateFileW(At(L"in.jpg").c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    FILETIME written{};
+    ASSERT_TRUE(GetFileTime(writer, nullptr, nullptr, &written));
+    written.dwLowDateTime ^= 0x01000000;  // about 1.7 s away
+    ASSERT_TRUE(SetFileTime(writer, nullptr, nullptr, &written));
+    PlatformFileStamp retimed{};
+    ASSERT_TRUE(PlatformStampInput(file, &retimed));
+    EXPECT_EQ(retimed.size, before.size);
+    EXPECT_NE(retimed.modified, before.modified);
+    DWORD count = 0;
+    SetFilePointer(writer, 0, nullptr, FILE_END);
+    ASSERT_TRUE(WriteFile(writer, "more", 4, &count, nullptr));
+    CloseHandle(writer);
+    PlatformFileStamp grown{};
+    ASSERT_TRUE(PlatformStampInput(file, &grown));
+    EXPECT_EQ(grown.size, 10u);
+    PlatformCloseInput(file);
 }
 
 TEST_F(WindowsFiles, WildcardsOnlyWhereTyped) {
@@ -151,7 +203,7 @@ TEST_F(WindowsFiles, PagesReplaceTheirTargetsWhole) {
     for (const Target& target : targets) {
         const std::wstring path = target.folder + L"\\" + target.name;
         if (target.exists) PutFile(path, "keep me");
-        EXPECT_TRUE(WritePage(path, "<html>page</html>\r\n")) << Utf8FromWide(path);
+        EXPECT_EQ(WritePage(path, "<html>page</html>\r\n"), OutputStatus::Done) << Utf8FromWide(path);
         EXPECT_EQ(FileBytes(path), "<html>page</html>\r\n") << Utf8FromWide(path);
         const std::vector<std::wstring> names = Names(target.folder);
         EXPECT_EQ(std::count(names.begin(), names.end(), target.name), 1);
@@ -166,16 +218,16 @@ TEST_F(WindowsFiles, PagesReplaceTheirTargetsWhole) {
 TEST_F(WindowsFiles, TheTemporaryNameIsShortAndFixed) {
     const std::wstring target = At(std::wstring(250, L't'));
     PutFile(target, "keep me");
-    PlatformOutputFile* file = PlatformOpenOutput(Utf8FromWide(target).c_str());
-    ASSERT_NE(file, nullptr);
-    ASSERT_TRUE(PlatformWriteOutput(file, "page", 4));
+    PageOutput output;
+    ASSERT_EQ(OpenPage(target, 4, true, &output), OutputStatus::Done);
+    ASSERT_TRUE(PlatformWriteOutput(output.file, "page", 4));
     const std::vector<std::wstring> during = Names(root_);
     ASSERT_EQ(during.size(), 2u);
     const std::wstring temporary = during[0] == target.substr(root_.size() + 1) ? during[1] : during[0];
     EXPECT_EQ(temporary.size(), 12u);
     EXPECT_EQ(temporary.substr(0, 4), L".pxs");
     EXPECT_EQ(temporary.find_first_not_of(L"0123456789abcdef", 4), std::wstring::npos);
-    PlatformAbandonOutput(file);
+    AbandonPageOutput(&output);
     EXPECT_EQ(Names(root_).size(), 1u);
     EXPECT_EQ(FileBytes(target), "keep me");
 }
@@ -185,30 +237,57 @@ TEST_F(WindowsFiles, HiddenAndSystemAttributesAreKept) {
     PutFile(target, "keep me");
     const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     ASSERT_TRUE(SetFileAttributesW(target.c_str(), kept));
-    ASSERT_TRUE(WritePage(target, "page"));
+    ASSERT_EQ(WritePage(target, "page"), OutputStatus::Done);
     EXPECT_EQ(FileBytes(target), "page");
     EXPECT_EQ(GetFileAttributesW(target.c_str()) & kept, kept);
 }
 
-TEST_F(WindowsFiles, DevicesAreWrittenDirectly) {
+// A device name is an existing entry however it is spelt: it needs "/Y",
+// and then takes the page directly. A serial port that cannot be opened
+// is unknown, never missing.
+TEST_F(WindowsFiles, DevicesExistAndAreWrittenDirectly) {
     wchar_t previous[MAX_PATH];
     ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
     ASSERT_TRUE(SetCurrentDirectoryW(root_.c_str()));
-    EXPECT_TRUE(PlatformFindEntry("NUL").found);
-    EXPECT_TRUE(WritePage(L"NUL", "page"));
+    for (const wchar_t* device : {L"NUL", L"nul", L"NUL.htm", L"\\\\.\\NUL"}) {
+        SCOPED_TRACE(Utf8FromWide(device));
+        EXPECT_EQ(KindOf(device), PlatformTargetKind::Device);
+        EXPECT_EQ(WritePage(device, "page", false), OutputStatus::Exists);
+        EXPECT_EQ(WritePage(device, "page", true), OutputStatus::Done);
+    }
+    for (const wchar_t* port : {L"COM1", L"COM1.png", L"\\\\.\\COM1"}) {
+        const PlatformTargetKind kind = KindOf(port);
+        EXPECT_TRUE(kind == PlatformTargetKind::Device || kind == PlatformTargetKind::Unknown)
+            << Utf8FromWide(port);
+    }
     EXPECT_TRUE(Names(root_).empty());
     SetCurrentDirectoryW(previous);
 }
 
 // Never written in place, never taken as missing: a target whose kind the
-// system will not tell, a folder, a missing folder.
+// system will not tell, a folder; a missing folder is missing, but no file
+// can be made in it.
 TEST_F(WindowsFiles, TargetsThatCannotBeWrittenAreLeftAlone) {
     ASSERT_TRUE(CreateDirectoryW(At(L"folder.htm").c_str(), nullptr));
     PutFile(At(L"file.txt"), "keep me");
-    for (const std::wstring& name : {std::wstring(L"folder.htm"), std::wstring(L"bad<name>.htm"),
-                                     std::wstring(L"no\\such\\out.htm"),
-                                     std::wstring(L"file.txt\\out.htm")}) {
-        EXPECT_EQ(PlatformOpenOutput(Utf8FromWide(At(name)).c_str()), nullptr) << Utf8FromWide(name);
+    struct Case {
+        const wchar_t* name;
+        PlatformTargetKind kind;
+    };
+    const Case cases[] = {
+        {L"folder.htm", PlatformTargetKind::Folder},
+        {L"bad<name>.htm", PlatformTargetKind::Unknown},
+        {L"no\\such\\out.htm", PlatformTargetKind::Missing},
+        {L"file.txt\\out.htm", PlatformTargetKind::Missing},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(Utf8FromWide(item.name));
+        unsigned long error = 0;
+        EXPECT_EQ(KindOf(At(item.name), &error), item.kind);
+        if (item.kind == PlatformTargetKind::Unknown) {
+            EXPECT_EQ(error, static_cast<unsigned long>(ERROR_INVALID_NAME));
+        }
+        EXPECT_NE(WritePage(At(item.name), "page"), OutputStatus::Done);
     }
     EXPECT_EQ(Names(root_), (std::vector<std::wstring>{L"file.txt", L"folder.htm"}));
     EXPECT_EQ(FileBytes(At(L"file.txt")), "keep me");
@@ -217,12 +296,50 @@ TEST_F(WindowsFiles, TargetsThatCannotBeWrittenAreLeftAlone) {
 TEST_F(WindowsFiles, AnAbandonedPageLeavesTheTargetAsItWas) {
     const std::wstring target = DeepFolder() + L"\\old.htm";
     PutFile(target, "keep me");
-    PlatformOutputFile* file = PlatformOpenOutput(Utf8FromWide(target).c_str());
-    ASSERT_NE(file, nullptr);
-    ASSERT_TRUE(PlatformWriteOutput(file, "half a pa", 9));
-    PlatformAbandonOutput(file);
+    PageOutput output;
+    ASSERT_EQ(OpenPage(target, 9, true, &output), OutputStatus::Done);
+    ASSERT_TRUE(PlatformWriteOutput(output.file, "half a pa", 9));
+    AbandonPageOutput(&output);
     EXPECT_EQ(FileBytes(target), "keep me");
     EXPECT_EQ(Names(target.substr(0, target.rfind(L'\\'))), std::vector<std::wstring>{L"old.htm"});
+}
+
+// Without "/Y", a file that takes the name while the page is written is
+// not replaced, and the page's temporary file goes.
+TEST_F(WindowsFiles, AnEntryThatAppearsMeanwhileIsKept) {
+    const std::wstring target = At(L"new.htm");
+    PageOutput output;
+    ASSERT_EQ(OpenPage(target, 4, false, &output), OutputStatus::Done);
+    ASSERT_TRUE(PlatformWriteOutput(output.file, "page", 4));
+    PutFile(target, "theirs");
+    EXPECT_EQ(FinishPageOutput(&output).status, OutputStatus::Exists);
+    EXPECT_EQ(FileBytes(target), "theirs");
+    EXPECT_EQ(Names(root_), std::vector<std::wstring>{L"new.htm"});
+}
+
+// Written in place, a file is left as it was until the first write and cut
+// at the page's end; a file that took the name since the look-up is not
+// the one seen, and is refused.
+TEST_F(WindowsFiles, InPlaceOnlyTheFileSeenAndCutToThePage) {
+    const std::wstring target = At(L"out.htm");
+    PutFile(target, "a longer old file");
+    PlatformTarget* seen = PlatformExamineTarget(Utf8FromWide(target).c_str());
+    ASSERT_EQ(PlatformKindOfTarget(seen), PlatformTargetKind::File);
+    PlatformOutputFile* file = PlatformOpenInPlace(seen, 4);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(FileBytes(target), "a longer old file");
+    ASSERT_TRUE(PlatformWriteOutput(file, "page", 4));
+    EXPECT_TRUE(PlatformCompleteOutput(file, true));
+    PlatformReleaseOutput(file);
+    EXPECT_EQ(FileBytes(target), "page");
+
+    // The old file stays under another name, so its index cannot be reused.
+    ASSERT_TRUE(MoveFileW(target.c_str(), At(L"moved.htm").c_str()));
+    PutFile(target, "theirs");
+    EXPECT_EQ(PlatformOpenInPlace(seen, 4), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+    EXPECT_EQ(FileBytes(target), "theirs");
+    PlatformReleaseTarget(seen);
 }
 
 TEST_F(WindowsFiles, SameFileWhateverThePathsSpelling) {

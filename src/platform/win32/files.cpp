@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32/file_identity.h"
 #include "platform/win32/wide_paths.h"
 
 namespace {
@@ -14,8 +15,7 @@ PlatformEntry EntryOf(DWORD attributes, DWORD sizeHigh, DWORD sizeLow) {
     return {true, isDirectory, isDirectory ? 0 : size};
 }
 
-// The volume and the file index: what tells one file from another, whatever
-// path or link leads to it. False when the file cannot be opened.
+// The identity of the file a path leads to; false when it cannot be opened.
 bool IdentityOf(const char* path, BY_HANDLE_FILE_INFORMATION* information) {
     const HANDLE file = CreateFileW(CallPath(path).c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -24,11 +24,6 @@ bool IdentityOf(const char* path, BY_HANDLE_FILE_INFORMATION* information) {
     const bool known = GetFileInformationByHandle(file, information) != 0;
     CloseHandle(file);
     return known;
-}
-
-bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_INFORMATION& other) {
-    return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
-           one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
 }
 
 bool HasWildcards(const std::wstring& path) {

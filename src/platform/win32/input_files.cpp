@@ -16,6 +16,11 @@ namespace {
 // ReadFile counts in 32 bits.
 constexpr std::size_t kLargestRead = std::size_t{1} << 30;
 
+std::int64_t TimeValue(const FILETIME& time) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                     time.dwLowDateTime);
+}
+
 }  // namespace
 
 PlatformInputFile* PlatformOpenInput(const char* path) {
@@ -36,6 +41,26 @@ std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t
     const DWORD asked = static_cast<DWORD>(std::min(count, kLargestRead));
     if (!ReadFile(file->handle, bytes, asked, &read, nullptr)) return -1;
     return read;
+}
+
+// The size is the open file's own: a link's directory entry gives the
+// link's. A device or a pipe has no size and no times, as on POSIX.
+bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
+    *stamp = {0, 0, 0};
+    SetLastError(ERROR_SUCCESS);
+    const DWORD type = GetFileType(file->handle);
+    if (type != FILE_TYPE_DISK) return type != FILE_TYPE_UNKNOWN || GetLastError() == ERROR_SUCCESS;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(file->handle, &information)) return false;
+    stamp->size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
+                  information.nFileSizeLow;
+    stamp->modified = TimeValue(information.ftLastWriteTime);
+    // The change time moves with the attributes too; where the system
+    // cannot tell it, the last write stands in for it.
+    FILE_BASIC_INFO basic;
+    const bool known = GetFileInformationByHandleEx(file->handle, FileBasicInfo, &basic, sizeof basic);
+    stamp->changed = known ? basic.ChangeTime.QuadPart : stamp->modified;
+    return true;
 }
 
 void PlatformCloseInput(PlatformInputFile* file) {

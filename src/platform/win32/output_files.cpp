@@ -1,6 +1,4 @@
-// Output files on Windows, all or nothing: the page goes to a temporary file
-// beside its target and takes the target's place once complete. Devices
-// ("NUL", "CON", a pipe) are written directly.
+// Output files on Windows: the steps the output policy chooses, carried out.
 #include <windows.h>
 
 #include <algorithm>
@@ -8,20 +6,17 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32/output_target.h"
+#include "platform/win32/placement.h"
 #include "platform/win32/temp_cleanup.h"
 #include "platform/win32/temporary_file.h"
 #include "platform/win32/wide_paths.h"
 
 struct PlatformOutputFile {
-    HANDLE handle;
-    // The file the page replaces; empty for a device, written directly.
-    std::wstring target;
-    // Where the page is written until it replaces the target.
-    std::wstring temporary;
-    // Written into the target itself: no temporary file could be made.
-    bool inPlace;
-    bool failed;
-    DWORD error;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::wstring temporary;  // a watched temporary file not yet placed
+    bool inPlace = false;
+    DWORD error = ERROR_SUCCESS;  // the first failure
 };
 
 namespace {
@@ -31,131 +26,133 @@ constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
 // What a replaced file keeps: what Explorer shows and what backups rely on.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// What an open refused for being another file than the one looked up says.
+constexpr DWORD kNotTheSeenFile = ERROR_FILE_INVALID;
 
-enum class TargetKind { Missing, File, Device, Folder, Unknown };
-
-// The path that a handle's file is known by, links resolved, so that
-// replacing the file keeps a link that leads to it.
-std::wstring FinalPath(HANDLE handle, const std::wstring& fallback) {
-    wchar_t buffer[MAX_PATH];
-    DWORD size = GetFinalPathNameByHandleW(handle, buffer, MAX_PATH, FILE_NAME_NORMALIZED);
-    if (size > 0 && size < MAX_PATH) return std::wstring(buffer, size);
-    if (size == 0) return fallback;
-    std::wstring path(size, L'\0');
-    size = GetFinalPathNameByHandleW(handle, &path[0], size, FILE_NAME_NORMALIZED);
-    if (size == 0 || size >= path.size()) return fallback;
-    path.resize(size);
-    return path;
-}
-
-// What an open handle names; a kind the system will not tell is unknown.
-TargetKind KindOf(HANDLE handle) {
-    const DWORD type = GetFileType(handle);
-    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return TargetKind::Device;
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (type != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information)) {
-        if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_NOT_SUPPORTED);
-        return TargetKind::Unknown;
-    }
-    const bool folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    return folder ? TargetKind::Folder : TargetKind::File;
-}
-
-// Only "no such file" and "no such folder" mean missing: whatever else
-// keeps a path from being opened leaves its existence unknown.
-TargetKind Classify(const std::wstring& path, std::wstring* resolved) {
-    const HANDLE handle =
-        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? TargetKind::Missing
-                                                                              : TargetKind::Unknown;
-    }
-    const TargetKind kind = KindOf(handle);
-    if (kind == TargetKind::File) *resolved = FinalPath(handle, path);
-    const DWORD error = GetLastError();
-    CloseHandle(handle);
-    SetLastError(error);
-    return kind;
-}
-
-PlatformOutputFile* Wrap(HANDLE handle, const std::wstring& target, const std::wstring& temporary,
-                         bool inPlace) {
-    PlatformOutputFile* file = new (std::nothrow)
-        PlatformOutputFile{handle, target, temporary, inPlace, false, ERROR_SUCCESS};
+// Takes over `handle`; null, with the handle closed, when memory is short.
+PlatformOutputFile* NewFile(HANDLE handle) {
+    auto* file = new (std::nothrow) PlatformOutputFile;
     if (file == nullptr) {
         CloseHandle(handle);
-        if (!temporary.empty()) RemoveWatchedFile();
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
     }
+    file->handle = handle;
     return file;
 }
 
-PlatformOutputFile* OpenDevice(const std::wstring& path) {
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                      nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    return Wrap(handle, std::wstring(), std::wstring(), false);
-}
-
-// A file that exists is written in place when its folder takes no new file;
-// it is opened without truncating, so that giving up before the first write
-// leaves it as it was.
-PlatformOutputFile* OpenBeside(const std::wstring& target, bool exists) {
-    const std::wstring full = FullPath(target);
-    std::wstring temporary;
-    const HANDLE handle =
-        full.empty() ? INVALID_HANDLE_VALUE : CreateTemporaryIn(FolderOf(full), &temporary);
-    if (handle != INVALID_HANDLE_VALUE) return Wrap(handle, CallPath(full), temporary, false);
-    if (!exists) return nullptr;
-    const HANDLE direct = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
-    return direct == INVALID_HANDLE_VALUE ? nullptr : Wrap(direct, target, std::wstring(), true);
-}
-
-// Gives the temporary file the attributes of the file it replaces.
-void CopyKeptAttributes(const std::wstring& target, const std::wstring& temporary) {
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kKeptAttributes) == 0) return;
-    SetFileAttributesW(temporary.c_str(), attributes & kKeptAttributes);
+void CloseWithError(HANDLE handle, DWORD error) {
+    CloseHandle(handle);
+    SetLastError(error);
 }
 
 void Fail(PlatformOutputFile* file, DWORD error) {
-    if (file->failed) return;
-    file->failed = true;
-    file->error = error;
+    if (file->error == ERROR_SUCCESS) file->error = error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
 }
 
-// Flushed before closing: a full disk may only show when the data is
-// placed, and the page must be whole on disk before it replaces anything.
-void CloseWritten(PlatformOutputFile* file) {
-    const bool isFile = !file->target.empty();
-    if (isFile && file->inPlace && !SetEndOfFile(file->handle)) Fail(file, GetLastError());
-    if (isFile && !FlushFileBuffers(file->handle)) Fail(file, GetLastError());
-    if (!CloseHandle(file->handle)) Fail(file, GetLastError());
+bool Checked(PlatformOutputFile* file, BOOL ok) {
+    if (!ok) Fail(file, GetLastError());
+    return ok != 0;
+}
+
+// Blocks for the whole page, the file's end unchanged, so that a full disk
+// shows before a byte of the old file changes. Less than the old size would
+// cut the file. Where the system has no such call (Wine answers "not
+// implemented"), the file is written without it.
+bool Reserve(HANDLE handle, std::uint64_t size) {
+    LARGE_INTEGER current{};
+    if (!GetFileSizeEx(handle, &current)) return false;
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart =
+        std::max(current.QuadPart, static_cast<LONGLONG>(size));
+    if (SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation)) {
+        return true;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER;
+}
+
+// Opens the file the look-up saw and nothing else: the final path, with no
+// link followed that the look-up did not follow, and refused when another
+// file has taken the name meanwhile.
+HANDLE OpenSeenFile(const PlatformTarget& target) {
+    const HANDLE handle = CreateFileW(target.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE || IsSeenObject(handle, target)) return handle;
+    CloseWithError(handle, kNotTheSeenFile);
+    return INVALID_HANDLE_VALUE;
+}
+
+// A device is opened for writing only while the name still leads to one.
+HANDLE OpenDevice(const PlatformTarget& target) {
+    const HANDLE handle = CreateFileW(target.path.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return handle;
+    const DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return handle;
+    CloseWithError(handle, kNotTheSeenFile);
+    return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
 
-PlatformOutputFile* PlatformOpenOutput(const char* path) {
-    const std::wstring target = CallPath(path);
-    std::wstring resolved;
-    switch (Classify(target, &resolved)) {
-        case TargetKind::Missing: return OpenBeside(target, false);
-        case TargetKind::File: return OpenBeside(resolved, true);
-        case TargetKind::Device: return OpenDevice(target);
-        case TargetKind::Folder: SetLastError(ERROR_ACCESS_DENIED); return nullptr;
-        case TargetKind::Unknown: return nullptr;
+// Only a pure lack of permission lets the policy write in place; a full
+// disk, or a folder out of entries, must leave the old file whole.
+PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool /*replacing*/,
+                                            PlatformCreated* outcome) {
+    std::wstring temporary;
+    const HANDLE handle = CreateTemporaryIn(FolderOf(target->path), &temporary);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        *outcome = error == ERROR_ACCESS_DENIED ? PlatformCreated::NoPermission
+                                                : PlatformCreated::Failed;
+        return nullptr;
     }
-    return nullptr;
+    PlatformOutputFile* file = NewFile(handle);
+    if (file == nullptr) {
+        RemoveWatchedFile();
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        *outcome = PlatformCreated::Failed;
+        return nullptr;
+    }
+    file->temporary = temporary;
+    *outcome = PlatformCreated::Made;
+    return file;
+}
+
+// ReplaceFileW gives the page the old file's access control list, streams
+// and attributes when it takes its place. Wine's keeps no attributes, so
+// they are set here as well, which on Windows changes nothing.
+void PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target) {
+    const DWORD kept = target->seen.dwFileAttributes & kKeptAttributes;
+    if (kept == 0) return;
+    FILE_BASIC_INFO basic{};  // times of 0 stay as they are
+    basic.FileAttributes = kept;
+    SetFileInformationByHandle(file->handle, FileBasicInfo, &basic, sizeof basic);
+}
+
+PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target, std::uint64_t size) {
+    const HANDLE handle = OpenSeenFile(*target);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (!Reserve(handle, size)) {
+        CloseWithError(handle, GetLastError());
+        return nullptr;
+    }
+    PlatformOutputFile* file = NewFile(handle);
+    if (file != nullptr) file->inPlace = true;
+    return file;
+}
+
+PlatformOutputFile* PlatformOpenDirect(PlatformTarget* target) {
+    const HANDLE handle = OpenDevice(*target);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : NewFile(handle);
 }
 
 bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count) {
     const char* next = static_cast<const char*>(bytes);
-    while (!file->failed && count > 0) {
+    while (file->error == ERROR_SUCCESS && count > 0) {
         const DWORD asked = static_cast<DWORD>(std::min(count, kLargestWrite));
         DWORD written = 0;
         if (!WriteFile(file->handle, next, asked, &written, nullptr)) {
@@ -166,25 +163,38 @@ bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_
         next += written;
         count -= written;
     }
-    return !file->failed;
+    SetLastError(file->error);
+    return file->error == ERROR_SUCCESS;
 }
 
-bool PlatformFinishOutput(PlatformOutputFile* file) {
-    CloseWritten(file);
-    if (!file->failed && !file->temporary.empty()) {
-        CopyKeptAttributes(file->target, file->temporary);
-        if (!MoveWatchedOver(file->target)) Fail(file, GetLastError());
+// A file written in place ends where the page ends: the handle stands there.
+bool PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
+    if (file->error == ERROR_SUCCESS && file->inPlace) Checked(file, SetEndOfFile(file->handle));
+    if (file->error == ERROR_SUCCESS && durable) Checked(file, FlushFileBuffers(file->handle));
+    Checked(file, CloseHandle(file->handle));
+    file->handle = INVALID_HANDLE_VALUE;
+    SetLastError(file->error);
+    return file->error == ERROR_SUCCESS;
+}
+
+PlatformPlaced PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
+                                      bool replace, bool durable) {
+    const bool placed = PlaceWatched([&](const std::wstring& temporary) {
+        return replace ? ReplaceWithTemporary(target->path, temporary)
+                       : MoveTemporaryBeside(target->path, temporary, durable);
+    });
+    if (placed) {
+        file->temporary.clear();
+        return PlatformPlaced::Placed;
     }
-    if (file->failed && !file->temporary.empty()) RemoveWatchedFile();
-    const bool finished = !file->failed;
-    const DWORD error = file->error;
-    delete file;
-    if (!finished) SetLastError(error);
-    return finished;
+    return !replace && GetLastError() == ERROR_ALREADY_EXISTS ? PlatformPlaced::Exists
+                                                              : PlatformPlaced::Failed;
 }
 
-void PlatformAbandonOutput(PlatformOutputFile* file) {
-    CloseHandle(file->handle);
+void PlatformReleaseOutput(PlatformOutputFile* file) {
+    const DWORD error = GetLastError();
+    if (file->handle != INVALID_HANDLE_VALUE) CloseHandle(file->handle);
     if (!file->temporary.empty()) RemoveWatchedFile();
     delete file;
+    SetLastError(error);
 }

@@ -45,14 +45,13 @@ HANDLE CreateWatchedFile(const std::wstring& path) {
     return file;
 }
 
-bool MoveWatchedOver(const std::wstring& target) {
+bool PlaceWatched(const std::function<bool(const std::wstring&)>& place) {
     bool moved = false;
     DWORD error = ERROR_FILE_NOT_FOUND;
     {
         WatchGuard guard;
         if (!watched.empty()) {
-            moved = MoveFileExW(watched.c_str(), target.c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+            moved = place(watched);
             error = GetLastError();
             if (moved) watched.clear();
         }

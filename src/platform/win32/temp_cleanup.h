@@ -7,14 +7,16 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // Creates a new file at `path` (a call path), open for writing and
 // deletable while open, and watches it. INVALID_HANDLE_VALUE on failure,
 // with the reason in GetLastError().
 HANDLE CreateWatchedFile(const std::wstring& path);
-// Moves the watched file (its handle closed) over `target`. False on
+// Gives the watched file (its handle closed) its place through `place`,
+// which is handed its path and returns whether it moved it. False on
 // failure, with the reason in GetLastError(); the file stays watched then.
-[[nodiscard]] bool MoveWatchedOver(const std::wstring& target);
+[[nodiscard]] bool PlaceWatched(const std::function<bool(const std::wstring&)>& place);
 // Deletes the watched file, if any, and stops watching.
 void RemoveWatchedFile();

@@ -1,0 +1,11 @@
+// What tells one file from another on Windows, whatever path or link leads
+// to it: the volume's serial number and the file's index on it.
+#pragma once
+
+#include <windows.h>
+
+inline bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& one,
+                         const BY_HANDLE_FILE_INFORMATION& other) {
+    return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}

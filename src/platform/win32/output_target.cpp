@@ -1,0 +1,124 @@
+// Output targets on Windows: what a path names, found by opening it.
+#include "platform/win32/output_target.h"
+
+#include <new>
+
+#include "platform/win32/file_identity.h"
+#include "platform/win32/wide_paths.h"
+
+namespace {
+
+const wchar_t kDeviceNamespace[] = L"\\\\.\\";
+
+// The path that a handle's file is known by, links resolved, so that
+// replacing the file keeps a link that leads to it.
+std::wstring FinalPath(HANDLE handle, const std::wstring& fallback) {
+    wchar_t buffer[MAX_PATH];
+    DWORD size = GetFinalPathNameByHandleW(handle, buffer, MAX_PATH, FILE_NAME_NORMALIZED);
+    if (size > 0 && size < MAX_PATH) return std::wstring(buffer, size);
+    if (size == 0) return fallback;
+    std::wstring path(size, L'\0');
+    size = GetFinalPathNameByHandleW(handle, &path[0], size, FILE_NAME_NORMALIZED);
+    if (size == 0 || size >= path.size()) return fallback;
+    path.resize(size);
+    return path;
+}
+
+// "NUL", "COM1.png", "sub\CON" and "\\.\COM1" all come out of the full path
+// as "\\.\" and a device's name.
+bool IsDevicePath(const std::wstring& fullPath) {
+    return fullPath.compare(0, 4, kDeviceNamespace) == 0;
+}
+
+// A link whose target is missing: the entry is there, as a reparse point,
+// while opening through it finds nothing.
+bool IsLinkEntry(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Only "no such file" and "no such folder" mean missing, and never for a
+// device: whatever else keeps a path from being opened leaves its
+// existence unknown.
+void KindOfFailure(DWORD error, const std::wstring& fullPath, PlatformTarget* target) {
+    target->error = error;
+    if ((error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) || IsDevicePath(fullPath)) {
+        return;
+    }
+    target->path = CallPath(fullPath);
+    target->kind = IsLinkEntry(target->path) ? PlatformTargetKind::DanglingLink
+                                             : PlatformTargetKind::Missing;
+}
+
+// What an open handle names; a kind the system will not tell is unknown.
+void KindOfOpen(HANDLE handle, const std::wstring& typed, const std::wstring& fullPath,
+                PlatformTarget* target) {
+    SetLastError(ERROR_SUCCESS);  // a type that is merely unknown leaves no error
+    const DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+        target->kind = PlatformTargetKind::Device;
+        target->path = typed;
+        return;
+    }
+    if (type != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &target->seen)) {
+        target->error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_NOT_SUPPORTED;
+        return;
+    }
+    if ((target->seen.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        target->kind = PlatformTargetKind::Folder;
+        return;
+    }
+    target->kind = PlatformTargetKind::File;
+    target->path = FinalPath(handle, CallPath(fullPath));
+}
+
+}  // namespace
+
+void ExamineOutputPath(const char* path, PlatformTarget* target) {
+    const std::wstring typed = CallPath(path);
+    const std::wstring fullPath = FullPath(typed);
+    if (fullPath.empty()) {
+        target->error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_INVALID_NAME;
+        return;
+    }
+    const HANDLE handle =
+        CreateFileW(typed.c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        KindOfFailure(GetLastError(), fullPath, target);
+        return;
+    }
+    KindOfOpen(handle, typed, fullPath, target);
+    CloseHandle(handle);
+}
+
+bool IsSeenObject(HANDLE handle, const PlatformTarget& target) {
+    BY_HANDLE_FILE_INFORMATION now{};
+    return GetFileInformationByHandle(handle, &now) && SameIdentity(now, target.seen) &&
+           (now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+PlatformTarget* PlatformExamineTarget(const char* path) {
+    auto* target = new (std::nothrow) PlatformTarget;
+    if (target == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (path == nullptr || path[0] == '\0') {
+        target->error = ERROR_FILE_NOT_FOUND;
+        return target;
+    }
+    ExamineOutputPath(path, target);
+    return target;
+}
+
+PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target) { return target->kind; }
+
+unsigned long PlatformTargetError(const PlatformTarget* target) { return target->error; }
+
+void PlatformReleaseTarget(PlatformTarget* target) { delete target; }
+
+// A link's target cannot be made through the link with the link kept as
+// it is: the link would be replaced by the page.
+bool PlatformKeepsDanglingLinks() { return false; }
