@@ -26,6 +26,16 @@ LoadOutcome ReadWhole(PlatformInputFile* file, unsigned char* block, std::int32_
     return {LoadFailure::None, 0};
 }
 
+// The bytes to read of a file of `size`: the whole file, or its first
+// `limit` bytes. False when that is more than `most` allows.
+bool SizeFor(std::uint64_t size, std::int32_t limit, std::int64_t most, PageInput* input) {
+    input->limited = limit > 0 && static_cast<std::uint64_t>(limit) < size;
+    if (input->limited) size = static_cast<std::uint64_t>(limit);
+    if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount))) return false;
+    input->size = static_cast<std::int64_t>(size);
+    return true;
+}
+
 }  // namespace
 
 std::int16_t FileExists(const char* path) {
@@ -43,19 +53,21 @@ LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most, P
     const PlatformEntry entry = PlatformFindEntry(path);
     if (!entry.found) return {LoadFailure::Missing, 0};
     if (entry.isDirectory) return {LoadFailure::Folder, 0};
-    std::uint64_t size = entry.size;
-    const bool limited = limit > 0 && static_cast<std::uint64_t>(limit) < size;
-    if (limited) size = static_cast<std::uint64_t>(limit);
-    if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount))) {
-        return {LoadFailure::TooLarge, 0};
-    }
+    PageInput sized;
+    if (!SizeFor(entry.size, limit, most, &sized)) return {LoadFailure::TooLarge, 0};
     PlatformInputFile* file = PlatformOpenInput(path);
     if (file == nullptr) return {LoadFailure::Unreadable, PlatformLastError()};
-    if (size == 0) {
+    // The open file's own size, where it tells one: a link's entry may not.
+    std::uint64_t opened = 0;
+    if (PlatformInputSize(file, &opened) && !SizeFor(opened, limit, most, &sized)) {
+        PlatformCloseInput(file);
+        return {LoadFailure::TooLarge, 0};
+    }
+    if (sized.size == 0) {
         PlatformCloseInput(file);
         return {LoadFailure::Empty, 0};
     }
-    *input = {file, static_cast<std::int64_t>(size), limited};
+    *input = {file, sized.size, sized.limited};
     return {};
 }
 

@@ -110,6 +110,10 @@ PlatformInputFile* PlatformOpenInput(const char* path);
 // Reads up to `count` bytes: the number read, 0 at the end of the file, -1 on
 // a failure.
 std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count);
+// The size of the open file as its handle knows it: for a link, that of the
+// file it leads to, which its directory entry need not tell. False when the
+// handle has no size to tell (a device, a pipe).
+bool PlatformInputSize(PlatformInputFile* file, std::uint64_t* size);
 void PlatformCloseInput(PlatformInputFile* file);
 
 // ---- Output files --------------------------------------------------------

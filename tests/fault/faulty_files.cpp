@@ -15,9 +15,11 @@
 
 #define PlatformFindEntry RealPlatformFindEntry
 #define PlatformReadInput RealPlatformReadInput
+#define PlatformInputSize RealPlatformInputSize
 #include "platform/posix/files.cpp"
 #undef PlatformFindEntry
 #undef PlatformReadInput
+#undef PlatformInputSize
 
 FaultPlan& Faults() {
     static FaultPlan plan;
@@ -30,6 +32,12 @@ PlatformEntry PlatformFindEntry(const char* path) {
         entry.size = static_cast<std::uint64_t>(static_cast<std::int64_t>(entry.size) + Faults().sizeError);
     }
     return entry;
+}
+
+bool PlatformInputSize(PlatformInputFile* file, std::uint64_t* size) {
+    if (!RealPlatformInputSize(file, size)) return false;
+    *size = static_cast<std::uint64_t>(static_cast<std::int64_t>(*size) + Faults().sizeError);
+    return true;
 }
 
 // Reads fail with an I/O error once `readsFailAfter` bytes have been read.

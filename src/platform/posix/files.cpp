@@ -90,6 +90,14 @@ std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t
     }
 }
 
+// Other files (devices, pipes, sysfs) keep the size their look-up gave.
+bool PlatformInputSize(PlatformInputFile* file, std::uint64_t* size) {
+    struct stat status;
+    if (fstat(file->descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    *size = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
 void PlatformCloseInput(PlatformInputFile* file) {
     close(file->descriptor);
     delete file;

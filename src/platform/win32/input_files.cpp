@@ -38,6 +38,16 @@ std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t
     return read;
 }
 
+// A symbolic link's directory entry gives the link's own size (0); the
+// handle, opened through the link, gives the file's.
+bool PlatformInputSize(PlatformInputFile* file, std::uint64_t* size) {
+    if (GetFileType(file->handle) != FILE_TYPE_DISK) return false;
+    LARGE_INTEGER bytes;
+    if (!GetFileSizeEx(file->handle, &bytes) || bytes.QuadPart < 0) return false;
+    *size = static_cast<std::uint64_t>(bytes.QuadPart);
+    return true;
+}
+
 void PlatformCloseInput(PlatformInputFile* file) {
     CloseHandle(file->handle);
     delete file;
