@@ -111,8 +111,10 @@ PlatformInputFile* PlatformOpenInput(const char* path);
 // a failure.
 std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count);
 void PlatformCloseInput(PlatformInputFile* file);
-// What the system says of an open input file. A file written to while it
-// is read shows a different stamp afterwards, even at the same size.
+// What the system says of an open input file, from its handle: for a link,
+// the size of the file it leads to, which its directory entry need not
+// tell. A file written to while it is read shows a different stamp
+// afterwards, even at the same size.
 struct PlatformFileStamp {
     std::uint64_t size;
     std::int64_t modified;  // in the system's own units

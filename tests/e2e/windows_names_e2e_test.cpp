@@ -89,6 +89,7 @@ std::string Repeat(const std::string& piece, int count) {
 
 std::vector<NameCase> NameCases() {
     const std::string zhe = "\xD0\x96";  // Ж: 2 bytes, 1 character
+    const std::string tu = "\xE5\x9B\xBE";  // 图: 3 bytes, 1 character
     const std::string longFolder = std::string(150, 'd') + "\\" + Repeat(zhe, 100) + "\\";
     const std::string longName = std::string(46, 'l') + ".gif";
     return {
@@ -101,6 +102,13 @@ std::vector<NameCase> NameCases() {
         {"caf\xC3\xA9.jpg", "caf\xE9.jpg", "caf\xE9.jpg", "caf\xE9.jpg"},
         {"a&b'" + zhe + ".bmp", "a&b'?.bmp", "a&amp;b&#39;&#1046;.bmp", "a&amp;b&#39;&#1046;.bmp"},
         {"sub\\" + zhe + ".jpg", "sub\\?.jpg", "sub\\&#1046;.jpg", "&#1046;.jpg"},
+        // What follows the last backslash is the page's name: here 90 CJK
+        // characters, 274 bytes of UTF-8, never cut. (A single name that long
+        // cannot exist on Linux, where Wine keeps it: 255 bytes at most.)
+        {"sub\\" + Repeat(tu, 60) + "/" + Repeat(tu, 30) + ".jpg",
+         "sub\\" + std::string(60, '?') + "/" + std::string(30, '?') + ".jpg",
+         "sub\\" + Repeat("&#22270;", 60) + "/" + Repeat("&#22270;", 30) + ".jpg",
+         Repeat("&#22270;", 60) + "/" + Repeat("&#22270;", 30) + ".jpg"},
         {longFolder + longName,
          std::string(150, 'd') + "\\" + std::string(100, '?') + "\\" + longName,
          std::string(150, 'd') + "\\" + Repeat("&#1046;", 100) + "\\" + longName, longName},
@@ -151,13 +159,15 @@ TEST_F(WindowsNames, TypeCheckAndSameFileOnUnicodeNames) {
               ReferenceBlock(references, references, "JPG", bytes, 72) + "\r\n");
 }
 
-// On a console the messages carry the names as typed, the progress mark as
-// the console's own code page shows it.
-TEST_F(WindowsNames, AConsoleShowsNamesAsTyped) {
-    const std::string name = "\xD0\x96\xD1\x83\xD0\xBA";  // Жук
-    CopySample(name + ".jpg");
+namespace {
+
+// Runs `command` in a terminal and waits for the Reading and Wrote lines of
+// `name`, with the mark as the square.
+void ExpectConsoleMessages(const std::vector<std::string>& command, const std::string& name,
+                           const std::string& folder) {
     PtyTerminal terminal(25, 80);
-    ASSERT_TRUE(terminal.Start(Command({name + ".jpg", name + ".htm"}), dir.path()));
+    ASSERT_TRUE(terminal.Start(command, folder));
+
     const std::string reading = "\xE2\x96\xA0 Reading: \"" + name + ".jpg\" ...";
     const std::string wrote = "\xE2\x96\xA0 Wrote:   \"" + name + ".htm\"";
     EXPECT_TRUE(terminal.WaitUntil([&] {
@@ -165,6 +175,42 @@ TEST_F(WindowsNames, AConsoleShowsNamesAsTyped) {
         return screen.find(reading) != std::string::npos && screen.find(wrote) != std::string::npos;
     })) << terminal.Dump();
     EXPECT_TRUE(terminal.WaitForExit());
+}
+
+}  // namespace
+
+// On a console the messages carry the names as typed and the progress mark
+// as the small filled square, whatever the console's code page: its OEM one,
+// or UTF-8 (65001), where the mark's byte would be no character at all.
+TEST_F(WindowsNames, AConsoleShowsNamesAsTyped) {
+    const std::string name = "\xD0\x96\xD1\x83\xD0\xBA";  // Жук
+    CopySample(name + ".jpg");
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "code page 65001" : "OEM code page");
+        std::filesystem::remove(dir / (name + ".htm"));
+        std::vector<std::string> command = Command({name + ".jpg", name + ".htm"});
+        if (utf8) {
+            // cmd finds the program by its Windows path: Wine's Z: is the root.
+            std::string program = "Z:" + std::string(PIXSLING_BINARY);
+            for (char& c : program) c = c == '/' ? '\\' : c;
+            command = {PIXSLING_WINE, "cmd", "/c",
+                       "chcp 65001 >nul & " + program + " " + name + ".jpg " + name + ".htm"};
+        }
+        ExpectConsoleMessages(command, name, dir.path());
+    }
+}
+
+
+// The page's size comes from the open handle, not from the directory entry,
+// which for an NTFS symbolic link is the link's own (0 bytes). Wine 8 cannot
+// show that entry: it follows a Unix link in the directory listing too, so
+// this row passes with either size and only guards the link's whole page.
+TEST_F(WindowsNames, AnInputReachedThroughALinkGivesTheWholePage) {
+    CopySample("real.jpg");
+    std::filesystem::create_symlink("real.jpg", dir / "link.jpg");
+    const ProcessResult run = Run({"link.jpg", "/q"});
+    EXPECT_EQ(run.out, Stdout(ReferenceBlock("link.jpg", "link.jpg", "jpg", Sample(), 72) + "\n"));
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(WindowsNames, WildcardsOnlyWhereTyped) {

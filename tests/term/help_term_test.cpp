@@ -274,8 +274,18 @@ TEST(HelpIntoAPipe, EndsAtTheFirstFailedWrite) {
     if (!shows("tool ended")) terminal.Send(kPageDown);
     ASSERT_TRUE(terminal.WaitUntil([&] { return shows("tool ended: 2"); })) << terminal.Dump();
     ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
-    EXPECT_EQ(terminal.TimesWritten("ERROR: Cannot write to standard output"), 1) << terminal.Dump();
-    EXPECT_LE(terminal.TimesWritten("SafeWriteFile"), 1) << terminal.Dump();
+    // Counted on the screen: Wine's console redraws what it was sent.
+    const auto count = [&](const std::string& text) {
+        const std::string screen = terminal.Dump();
+        int times = 0;
+        for (std::size_t at = screen.find(text); at != std::string::npos;
+             at = screen.find(text, at + 1)) {
+            ++times;
+        }
+        return times;
+    };
+    EXPECT_EQ(count("ERROR: Cannot write to standard output"), 1) << terminal.Dump();
+    EXPECT_LE(count("SafeWriteFile"), 1) << terminal.Dump();
 }
 
 TEST(ConversionOnATerminal, TitleBarIsColouredAndTheRestPlain) {

@@ -12,8 +12,13 @@
 
 namespace {
 
-// The message's own bytes that are no UTF-8 (the progress mark) are in the
-// console's code page.
+// The progress mark, the byte 0xFE, is the small filled square of the OEM
+// code pages; a console set to another code page (65001 among them) would
+// show something else, so it gets the square itself.
+constexpr char kProgressMarkByte = '\xFE';
+constexpr wchar_t kProgressMarkGlyph = L'\x25A0';
+
+// The message's other bytes that are no UTF-8 are in the console's code page.
 std::wstring ConsoleText(const std::string& text) {
     std::wstring wide;
     for (std::size_t at = 0; at < text.size();) {
@@ -21,6 +26,10 @@ std::wstring ConsoleText(const std::string& text) {
         const long codePoint = NextCodePoint(text, &at);
         if (codePoint != kNotUtf8) {
             wide += WideOfCodePoint(codePoint);
+            continue;
+        }
+        if (text[start] == kProgressMarkByte) {
+            wide += kProgressMarkGlyph;
             continue;
         }
         wchar_t unit = L'?';
