@@ -1,5 +1,6 @@
 // Pixsling.exe under Wine on names that the ANSI calls cannot reach: Unicode
-// names, long paths, hidden files, device names, a full disk, Ctrl-C.
+// names, long paths, hidden files, device names, a full disk, Ctrl-C, an
+// entry that appears while the page is written.
 // Wine is run in a UTF-8 locale, whose ANSI code page is 1252.
 #include <gtest/gtest.h>
 
@@ -27,8 +28,13 @@ namespace {
 std::string Exists(const std::string& path) {
     return "ERROR: Output file \"" + path + "\" already exists. Use /Y to overwrite\n";
 }
-std::string CannotWrite(const std::string& path) {
-    return "ERROR: Cannot write output file \"" + path + "\"\n";
+// The system's reason in a "Cannot write" line on standard error; empty
+// when `err` is no such line for `path`.
+std::string CannotWriteReason(const std::string& err, const std::string& path) {
+    const std::string head = "ERROR: Cannot write output file \"" + path + "\": ";
+    if (err.rfind(head, 0) != 0 || err.size() < head.size() + 2) return "";
+    if (err.compare(err.size() - 2, 2, "\r\n") != 0) return "";
+    return err.substr(head.size(), err.size() - head.size() - 2);
 }
 
 // A relative Windows path as the test, on POSIX, names the same file.
@@ -128,14 +134,17 @@ TEST_F(WindowsNames, UnicodeAndLongNamesInAndOut) {
         ProcessResult run = Run({item.typed});
         EXPECT_EQ(run.out, Stdout(Banner() + Reading(item.message) + page + "\n"));
         EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, 1);
 
         const std::string target = item.typed + ".htm";
         const std::string targetMessage = item.message + ".htm";
         CopySample(target);
         run = Run({item.typed, target});
         EXPECT_EQ(run.out, Stdout(Banner() + Reading(item.message) + Exists(targetMessage)));
+        EXPECT_EQ(run.exitCode, 2);
         run = Run({item.typed, target, "/y", "/q"});
         EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.exitCode, 1);
         const std::string targetPath = PosixPath(target);
         EXPECT_EQ(ReadFileBytes(dir / targetPath), page + "\r\n");
         EXPECT_FALSE(HasTemporaryFile(std::filesystem::path(dir / targetPath).parent_path()));
@@ -246,22 +255,31 @@ TEST_F(WindowsNames, OutputTargets) {
         dir.Write(target.file, "keep me");
         run = Run({"in.jpg", target.typed, "/q"});
         EXPECT_EQ(run.out, Stdout(Exists(target.typed)));
+        EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(ReadFileBytes(dir / target.file), "keep me");
         run = Run({"in.jpg", target.typed, "/q", "/y"});
         EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(ReadFileBytes(dir / target.file), page);
         EXPECT_FALSE(HasTemporaryFile(std::filesystem::path(dir / target.file).parent_path()));
     }
 }
 
-// Device names exist: they need /Y, and then take the page directly.
+// Device names exist however they are spelt, "\\.\" form included: they
+// need /Y, and then take the page directly. Wine gives COM1 a serial port,
+// which the test leaves unwritten.
 TEST_F(WindowsNames, DeviceNamesNeedOverwrite) {
     CopySample("in.jpg");
-    for (const std::string device : {"NUL", "nul", "NUL.htm"}) {
+    for (const std::string device : {"NUL", "nul", "NUL.htm", "\\\\.\\NUL", "COM1",
+                                     "COM1.png", "\\\\.\\COM1"}) {
+        SCOPED_TRACE(device);
         ProcessResult run = Run({"in.jpg", device, "/q"});
-        EXPECT_EQ(run.out, Stdout(Exists(device))) << device;
+        EXPECT_EQ(run.out, Stdout(Exists(device)));
+        EXPECT_EQ(run.exitCode, 2);
+        if (device.find("COM1") != std::string::npos) continue;
         run = Run({"in.jpg", device, "/y"});
-        EXPECT_EQ(run.out, Stdout(Banner() + Reading("in.jpg") + Wrote(device))) << device;
+        EXPECT_EQ(run.out, Stdout(Banner() + Reading("in.jpg") + Wrote(device)));
+        EXPECT_EQ(run.exitCode, 1);
     }
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"in.jpg"});
 }
@@ -313,25 +331,35 @@ TEST_F(WindowsNames, AFullDiskAtALongPathLosesNothing) {
     dir.Write("big.png", bytes);
     const std::string target = folder + "\\out.htm";
     const ProcessResult run = Run({"big.png", target, "/q", "/y"});
-    EXPECT_EQ(run.out, Stdout(CannotWrite(target)));
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(CannotWriteReason(run.err, target), "") << run.err;
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(ReadFileBytes(dir / deep + "/out.htm"), "keep me");
     EXPECT_FALSE(HasTemporaryFile(dir / deep));
 }
 
-// A folder that takes no new file (its file system has no inode left): an
-// existing target is written in place, cut to the page's length; a new one
-// cannot be made.
-TEST_F(WindowsNames, WithoutRoomForATemporaryFileTheTargetIsWrittenInPlace) {
+// A folder that takes no new file (its file system has no inode left) is
+// full, not forbidden: an existing target is never written in place there,
+// where a failure part way would destroy it, and a new one cannot be made.
+// (The folder that forbids new files, where writing in place is allowed,
+// cannot be shown: the tests run as root, whom Wine lets write anywhere.)
+TEST_F(WindowsNames, WithoutRoomForATemporaryFileNothingIsWritten) {
     SmallFileSystem disk(dir / "full", "size=1m,nr_inodes=2");
     if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs CAP_SYS_ADMIN";
-    dir.Write("full/out.htm", std::string(5000, 'x'));
+    const std::string old(5000, 'x');
+    dir.Write("full/out.htm", old);
     CopySample("in.jpg");
     EXPECT_EQ(Run({"in.jpg", "full\\out.htm", "/q"}).out, Stdout(Exists("full\\out.htm")));
-    EXPECT_EQ(Run({"in.jpg", "full\\out.htm", "/q", "/y"}).out, "");
-    EXPECT_EQ(ReadFileBytes(dir / "full/out.htm"),
-              ReferenceBlock("in.jpg", "in.jpg", "jpg", Sample(), 72) + "\r\n");
-    EXPECT_EQ(Run({"in.jpg", "full\\new.htm", "/q"}).out, Stdout(CannotWrite("full\\new.htm")));
-    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"full", "in.jpg"}));
+    for (const std::string target : {"full\\out.htm", "full\\new.htm"}) {
+        SCOPED_TRACE(target);
+        const ProcessResult run = Run({"in.jpg", target, "/q", "/y"});
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(CannotWriteReason(run.err, target), "") << run.err;
+        EXPECT_EQ(run.exitCode, 2);
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "full/out.htm"), old);
+    EXPECT_FALSE(std::filesystem::exists(dir / "full/new.htm"));
+    EXPECT_FALSE(HasTemporaryFile(dir / "full"));
 }
 
 // Waits, with a deadline, until a temporary file shows in `folder`; false
@@ -360,5 +388,42 @@ TEST_F(WindowsNames, CtrlCRemovesTheTemporaryFile) {
     EXPECT_FALSE(HasTemporaryFile(dir.path()));
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "keep me");
 }
+
+// Starts a run detached, as StartProcess does, with its standard output and
+// standard error going to the files `out` and `err`.
+pid_t StartCaptured(const std::vector<std::string>& command, const std::string& folder,
+                    const std::string& out, const std::string& err) {
+    std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$@\" >\"$OUT\" 2>\"$ERR\"", "sh"};
+    shell.insert(shell.end(), command.begin(), command.end());
+    setenv("OUT", out.c_str(), 1);
+    setenv("ERR", err.c_str(), 1);
+    return StartProcess(shell, folder);
+}
+
+// Without /Y, an entry that takes the target's name while the page is
+// written is the user's: the page does not replace it.
+TEST_F(WindowsNames, AnEntryThatAppearsMeanwhileIsKept) {
+    std::filesystem::resize_file(dir.Write("big.jpg", ""), 160 << 20);  // sparse
+    TempDir capture;
+    const pid_t child = StartCaptured(Command({"big.jpg", "out.htm", "/q"}), dir.path(),
+                                      capture / "out", capture / "err");
+    ASSERT_GT(child, 0);
+    const bool seen = WaitForTemporaryFile(child, dir.path());
+    if (seen) dir.Write("out.htm", "theirs");
+    if (!seen) kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(seen) << "no temporary file appeared while the page was written";
+    EXPECT_EQ(ReadFileBytes(capture / "out"), Stdout(Exists("out.htm")));
+    EXPECT_EQ(ReadFileBytes(capture / "err"), "");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "theirs");
+    EXPECT_FALSE(HasTemporaryFile(dir.path()));
+}
+
+// No test of a link that leads nowhere: Wine 8 cannot make one
+// (CreateSymbolicLinkW reports success and makes nothing), and it does not
+// see a POSIX link that leads nowhere at all, so Pixsling.exe under Wine
+// takes one for a missing entry, which its page then replaces.
 
 }  // namespace

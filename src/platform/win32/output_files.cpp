@@ -99,7 +99,10 @@ HANDLE OpenDevice(const PlatformTarget& target) {
 }  // namespace
 
 // Only a pure lack of permission lets the policy write in place; a full
-// disk, or a folder out of entries, must leave the old file whole.
+// disk, or a folder out of entries, must leave the old file whole. Even a
+// file that is to replace another starts with what its folder gives new
+// files: a narrower access control list made here would stay on the page
+// under Wine, whose ReplaceFileW does not hand the old file's over.
 PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool /*replacing*/,
                                             PlatformCreated* outcome) {
     std::wstring temporary;
