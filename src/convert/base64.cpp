@@ -5,7 +5,6 @@
 #include "platform/platform.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -279,11 +278,15 @@ char* EncodeString64(const unsigned char* data, char** holder, std::int32_t leng
     PlatformPrepareLargeBlock(*holder, static_cast<std::size_t>(size) + 1);
 
     char* end = EncodeBase64Into(data, length, width, crlf, *holder);
-    *end = '\0';
+    // The reserve always holds the text; text past it is no text, given up
+    // like any other failure rather than reported on standard output, where
+    // it would land inside a page.
     if (end - *holder > size) {
-        std::printf("FATAL: Memory allocation in EncodeString64\n");
+        std::free(*holder);
+        *holder = nullptr;
         return nullptr;
     }
+    *end = '\0';
     return *holder;
 }
 
