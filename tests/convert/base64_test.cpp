@@ -95,7 +95,7 @@ TEST(EncodeString64, MatchesThePlainEncoderOnRandomInput) {
             std::string bytes(static_cast<std::size_t>(length), '\0');
             for (char& b : bytes) b = static_cast<char>(random());
             for (const int width : widths) {
-                const int effective = EffectiveLineWidth(width);
+                const int effective = ReferenceLineWidth(width);
                 ASSERT_EQ(Encode(bytes, width, false), ReferenceBase64(bytes, effective, "\n"))
                     << "length " << length << " width " << width << " loop " << loop;
                 ASSERT_EQ(Encode(bytes, width), ReferenceBase64(bytes, effective, "\r\n"))

@@ -58,7 +58,7 @@ void CheckPage(const std::string& bytes, int width, std::size_t chunk) {
     StringSink sink;
     if (!WritePage(names, &source, static_cast<std::int64_t>(bytes.size()), width, &sink, chunk)
              .Complete() ||
-        sink.text != ReferenceBlock("a.png", "a.png", "png", bytes, EffectiveLineWidth(width))) {
+        sink.text != ReferenceBlock("a.png", "a.png", "png", bytes, ReferenceLineWidth(width))) {
         std::abort();
     }
 }
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     if (text == nullptr) std::abort();
     const std::string encoded(text);
     std::free(text);
-    if (encoded != ReferenceBase64(bytes, EffectiveLineWidth(width), crlf ? "\r\n" : "\n")) std::abort();
+    if (encoded != ReferenceBase64(bytes, ReferenceLineWidth(width), crlf ? "\r\n" : "\n")) std::abort();
     if (Decode(encoded) != bytes) std::abort();
     CheckPage(bytes, width, 3 + input[2] / 8 * 3);
     return 0;
