@@ -51,6 +51,9 @@ mutate "a file read whole without the check of its end" src/convert/file_data.cp
   'confirmEnd && PlatformReadInput(file, &extra, 1) != 0' \
   'confirmEnd && PlatformReadInput(file, &extra, 0) != 0' \
   file_faults_test FileFaults.AFileThatChangedSizeGivesNoPage
+mutate "SIGQUIT dropped from the signals that remove the temporary file" \
+  src/platform/posix/ending_signals.cpp 'SIGHUP, SIGINT, SIGQUIT, SIGTERM' 'SIGHUP, SIGINT, SIGTERM' \
+  file_safety_e2e_test FileSafety.ASignalMidWriteLeavesTheTargetAndNoTemporaryFile
 mutate "keys typed ahead kept at a prompt" src/help/key_prompt.cpp \
   '    PlatformDiscardKeys();
 ' '' \

@@ -142,7 +142,7 @@ TEST_F(Conversion, AFailedLoadIsToldAfterTheLinesBeforeIt) {
         const ProcessResult run = Run({input}, StdoutTarget::WithStandardError);
         EXPECT_EQ(run.out, Stdout(Banner() + Reading(input) + "ERROR: Input file \"" + input + "\" " +
                                   why + "\n"));
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, 2);
     }
 }
 
