@@ -22,11 +22,14 @@ const char kNoFolderPermissionsUnderWine[] =
     "setpriv: Wine runs as root here, whom folder permissions do not bind, and will not run as "
     "another user in root's Wine prefix";
 const char kNoAclsUnderWine[] = "Wine stores no ACLs or extended attributes of a Windows file";
-// Not a limit of Wine but a fault it shows: these rows come back to Wine
-// once Pixsling.exe tells such a folder before it makes a temporary file.
+// Windows programs have no such attribute to ask for; a Windows folder that
+// lets files be made but not removed refuses the temporary file at once,
+// since its right to be deleted is asked for when it is made, which Wine
+// grants whatever the Linux attribute says.
 const char kAppendOnlyFaultUnderWine[] =
-    "Pixsling.exe cannot yet tell a folder that keeps every entry: under Wine (chattr +a lets a "
-    "file be made there but neither renamed nor removed) it leaves its temporary file behind";
+    "chattr +a is a Linux attribute that no Windows call reports and Wine does not honour when "
+    "a file is made: Pixsling.exe is let make its temporary file there, then can neither rename "
+    "nor remove it";
 const char kNoOwnersUnderWine[] = "Windows files have no POSIX owner, group or set-ID bits";
 const char kNoSuchSignalUnderWine[] =
     "Windows has no such signal: Wine turns SIGINT alone into a console event (Ctrl-C)";
