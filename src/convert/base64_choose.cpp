@@ -3,6 +3,8 @@
 
 namespace {
 
+bool EveryProcessor() { return true; }
+
 #ifdef PIXSLING_X86_LOOPS
 bool ProcessorHasAvx2() {
     __builtin_cpu_init();
@@ -16,6 +18,27 @@ bool ProcessorHasAvx512Vbmi() {
 }
 #endif
 
+struct Candidate {
+    Base64Loop loop;
+    bool (*runsHere)();
+};
+
+// Fastest first.
+constexpr Candidate kCandidates[] = {
+#ifdef PIXSLING_X86_LOOPS
+    {{"avx512vbmi", EncodeLinesAvx512}, ProcessorHasAvx512Vbmi},
+    {{"avx2", EncodeLinesAvx2}, ProcessorHasAvx2},
+#endif
+    {{"plain", EncodeLinesPlain}, EveryProcessor},
+};
+
+Base64Lines FastestHere() {
+    for (const Candidate& candidate : kCandidates) {
+        if (candidate.runsHere()) return candidate.loop.encode;
+    }
+    return EncodeLinesPlain;
+}
+
 char* ChooseThenEncode(const unsigned char* data, std::size_t groups, std::size_t perLine,
                        const unsigned char* end, std::int16_t crlf, char* out);
 
@@ -25,7 +48,7 @@ Base64Lines loopInUse = ChooseThenEncode;
 
 char* ChooseThenEncode(const unsigned char* data, std::size_t groups, std::size_t perLine,
                        const unsigned char* end, std::int16_t crlf, char* out) {
-    loopInUse = Base64LoopsHere().front().encode;
+    loopInUse = FastestHere();
     return loopInUse(data, groups, perLine, end, crlf, out);
 }
 
@@ -33,11 +56,9 @@ char* ChooseThenEncode(const unsigned char* data, std::size_t groups, std::size_
 
 std::vector<Base64Loop> Base64LoopsHere() {
     std::vector<Base64Loop> loops;
-#ifdef PIXSLING_X86_LOOPS
-    if (ProcessorHasAvx512Vbmi()) loops.push_back({"avx512vbmi", EncodeLinesAvx512});
-    if (ProcessorHasAvx2()) loops.push_back({"avx2", EncodeLinesAvx2});
-#endif
-    loops.push_back({"plain", EncodeLinesPlain});
+    for (const Candidate& candidate : kCandidates) {
+        if (candidate.runsHere()) loops.push_back(candidate.loop);
+    }
     return loops;
 }
 
