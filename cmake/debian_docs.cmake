@@ -21,19 +21,20 @@ set(PIXSLING_COPYRIGHT ${CMAKE_BINARY_DIR}/copyright)
 configure_file(${CMAKE_SOURCE_DIR}/doc/debian/copyright.in ${PIXSLING_COPYRIGHT} @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
 
-# The changelog is changelog.gz, the name Debian gives it in a package that
-# is its own upstream.
+# Copies `source` into the build tree as `name` and compresses it to
+# `name`.gz, which it gives in `out`.
 find_program(GZIP_PROGRAM gzip REQUIRED)
-set(PIXSLING_MANUAL_GZ ${CMAKE_BINARY_DIR}/docs/pixsling.1.gz)
-set(PIXSLING_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/docs/changelog.gz)
-foreach(pair "doc/pixsling.1|${PIXSLING_MANUAL_GZ}" "doc/debian/changelog|${PIXSLING_CHANGELOG_GZ}")
-  string(REPLACE "|" ";" pair "${pair}")
-  list(GET pair 0 source)
-  list(GET pair 1 compressed)
-  string(REGEX REPLACE "\\.gz$" "" plain "${compressed}")
-  add_custom_command(OUTPUT ${compressed}
+function(pixsling_gzip source name out)
+  set(plain ${CMAKE_BINARY_DIR}/docs/${name})
+  add_custom_command(OUTPUT ${plain}.gz
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${source} ${plain}
     COMMAND ${GZIP_PROGRAM} -9nf ${plain}
     DEPENDS ${CMAKE_SOURCE_DIR}/${source} VERBATIM)
-endforeach()
+  set(${out} ${plain}.gz PARENT_SCOPE)
+endfunction()
+
+pixsling_gzip(doc/pixsling.1 pixsling.1 PIXSLING_MANUAL_GZ)
+# changelog.gz is the name Debian gives the changelog of a package that is
+# its own upstream.
+pixsling_gzip(doc/debian/changelog changelog PIXSLING_CHANGELOG_GZ)
 add_custom_target(compressed_docs ALL DEPENDS ${PIXSLING_MANUAL_GZ} ${PIXSLING_CHANGELOG_GZ})
