@@ -97,25 +97,12 @@ TEST_F(Conversion, ConvertingAFileOntoItself) {
               ReferenceBlock("self.jpg", "self.jpg", "jpg", bytes, 72) + "\r\n");
 }
 
-TEST_F(Conversion, UnsupportedTypes) {
-    CopySample("x.pcx");
-    CopySample("noext");
-    EXPECT_EQ(Run({"x.pcx"}).out,
-              Stdout(Banner() + "ERROR: Unsupported image type '.pcx' - use /FORCE\n"));
-    EXPECT_EQ(Run({"noext"}).out, Stdout(Banner() + "ERROR: Unsupported image type '' - use /FORCE\n"));
-    EXPECT_EQ(Run({"x.jpe"}).out,
-              Stdout(Banner() + "ERROR: Unsupported image type '.jpe' - use /FORCE\n"));
-    const ProcessResult quiet = Run({"x.pcx", "/q"});
-    EXPECT_EQ(quiet.out, "");
-    EXPECT_EQ(quiet.exitCode, 2);
-    EXPECT_EQ(Run({"noext", "/force", "/q"}).out,
-              Stdout(ReferenceBlock("noext", "noext", "", Sample(), 72) + "\n"));
-}
-
 // Each accepted extension, in any letter case, passes the type check: the
 // run goes on to the "Reading" line, which a refused type never reaches. The
 // extension is matched whole: one that an accepted one begins or ends, or
-// that begins or ends with an accepted one, is refused.
+// that begins or ends with an accepted one, is refused, and so is none at
+// all. A refused name needs no file; under /Q it is refused silently, and
+// /FORCE converts it.
 TEST_F(Conversion, AcceptedExtensions) {
     for (const std::string name : {"a.bmp", "a.gif", "a.jpg", "a.jpeg", "a.png", "a.ico", "PICTURE.JPG",
                                    "x.Jpeg", "b.BMP"}) {
@@ -124,13 +111,22 @@ TEST_F(Conversion, AcceptedExtensions) {
         EXPECT_EQ(Run({name}).out.substr(0, head.size()), head) << name;
     }
     for (const std::string name : {"a.jpe", "a.pcx", "a.jpeg.txt", "x.jpgx", "a.jpegs", "a.PNGX", "a.icon",
-                                   "a.bm", "a.gi", "a.jp", "a.xjpg", "a.apng", "a.mbmp", "a.jpg2"}) {
+                                   "a.bm", "a.gi", "a.jp", "a.xjpg", "a.apng", "a.mbmp", "a.jpg2", "noext"}) {
         CopySample(name);
-        const std::string extension = name.substr(name.rfind('.'));
-        EXPECT_EQ(Run({name}).out,
-                  Stdout(Banner() + "ERROR: Unsupported image type '" + extension + "' - use /FORCE\n"))
+        const std::size_t dot = name.rfind('.');
+        const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+        const ProcessResult run = Run({name});
+        EXPECT_EQ(run.out, Stdout(Banner() + "ERROR: Unsupported image type '" + extension + "' - use /FORCE\n"))
             << name;
+        EXPECT_EQ(run.exitCode, 2) << name;
     }
+    const ProcessResult unseen = Run({"x.jpe"});
+    EXPECT_EQ(unseen.out, Stdout(Banner() + "ERROR: Unsupported image type '.jpe' - use /FORCE\n"));
+    const ProcessResult quiet = Run({"a.pcx", "/q"});
+    EXPECT_EQ(quiet.out + quiet.err, "");
+    EXPECT_EQ(quiet.exitCode, 2);
+    EXPECT_EQ(Run({"noext", "/force", "/q"}).out,
+              Stdout(ReferenceBlock("noext", "noext", "", Sample(), 72) + "\n"));
 }
 
 // Both streams in one file, as `pixsling missing.jpg > log 2>&1` has them:
@@ -146,22 +142,41 @@ TEST_F(Conversion, AFailedLoadIsToldAfterTheLinesBeforeIt) {
     }
 }
 
-TEST_F(Conversion, NothingToConvertAfterTheReadingLine) {
+// A failed load ends the run after the "Reading" line, with its reason on
+// standard error and the output file left as it was. The reasons that are
+// the system's own differ in text between the platforms.
+TEST_F(Conversion, AFailedLoadSaysWhyAndWritesNothing) {
     dir.Write("empty.gif", "");
     dir.Write("out.htm", "keep me");
     CopySample("found.jpg");
     std::filesystem::create_directory(dir / "folder.png");
-    // A wildcard is looked up as a directory search sees it, then opened as typed.
-    for (const std::string input : {"missing.jpg", "empty.gif", "folder.png", "*.gif", "f*.jpg"}) {
-        const ProcessResult run = Run({input, "out.htm"});
-        EXPECT_EQ(run.out, Stdout(Banner() + Reading(input)))
-            << input << " exit " << run.exitCode << " signal " << run.signal << "\n" << run.err;
-        EXPECT_EQ(run.exitCode, 2);
+    // Just over what a signed 32-bit count holds; sparse, so it costs no disk.
+    std::filesystem::resize_file(dir.Write("huge.png", ""), 0x80000001ULL);
+    const std::string noSuchName = kUnderWine ? "Invalid name." : "No such file or directory";
+    struct Case {
+        std::string input, reason;
+    } cases[] = {
+        {"missing.jpg", "Input file \"missing.jpg\" not found"},
+        {"", "Input file \"\" not found"},
+        {"empty.gif", "Input file \"empty.gif\" is empty"},
+        {"folder.png", "Input file \"folder.png\" is a folder"},
+        // The largest input is the one whose page, this name's included,
+        // still fits 2^31 - 1 bytes at 72 characters a line.
+        {"huge.png", "Input file \"huge.png\" is too large (at most 1567082568 bytes)"},
+        // A wildcard is looked up as a directory search sees it (the first
+        // match, empty.gif or found.jpg), then opened as typed.
+        {"*.gif", "Cannot read input file \"*.gif\": " + noSuchName},
+        {"f*.jpg", "Cannot read input file \"f*.jpg\": " + noSuchName},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult run = Run({c.input, "out.htm", "/force"});
+        EXPECT_EQ(run.out, Stdout(Banner() + Reading(c.input))) << c.input;
+        EXPECT_EQ(run.err, Stdout("ERROR: " + c.reason + "\n"));
+        EXPECT_EQ(run.exitCode, 2) << c.input;
     }
-    const ProcessResult empty = Run({"", "/force"});
-    EXPECT_EQ(empty.out, Stdout(Banner() + Reading("")));
-    EXPECT_EQ(empty.exitCode, 2);
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "keep me");
+    EXPECT_EQ(ListFolder(dir),
+              (std::vector<std::string>{"empty.gif", "folder.png", "found.jpg", "huge.png", "out.htm"}));
 }
 
 TEST_F(Conversion, InputsOfEdgeSizes) {
@@ -171,12 +186,6 @@ TEST_F(Conversion, InputsOfEdgeSizes) {
                   Stdout(ReferenceBlock("edge.gif", "edge.gif", "gif", bytes, 72) + "\n"))
             << bytes.size();
     }
-    // Just over what a signed 32-bit count holds; sparse, so it costs no disk.
-    std::filesystem::resize_file(dir.Write("huge.png", ""), 0x80000001ULL);
-    const ProcessResult huge = Run({"huge.png", "out.htm"});
-    EXPECT_EQ(huge.out, Stdout(Banner() + Reading("huge.png")));
-    EXPECT_EQ(huge.exitCode, 2);
-    EXPECT_FALSE(std::filesystem::exists(dir / "out.htm"));
 }
 
 TEST_F(Conversion, ArgumentErrors) {

@@ -128,19 +128,16 @@ TEST_F(FileSafety, LongNamesAndPathsAreWritten) {
     EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
 
+// The reasons both programs give are checked in conversion_e2e_test.cpp;
+// these two need a user whom permissions bind, and a memory limit.
 TEST_F(FileSafety, AFailedLoadSaysWhyOnStandardError) {
     if (kSanitized) GTEST_SKIP() << "a memory limit stops a sanitized program at its start";
-    dir.Write("empty.gif", "");
     dir.Write("secret.jpg", Sample());
     ASSERT_EQ(chmod((dir / "secret.jpg").c_str(), 0), 0);
-    std::filesystem::create_directory(dir / "folder.png");
     std::filesystem::resize_file(dir.Write("huge.png", ""), 1600000000u);
     struct Case {
         std::string input, error;
     } cases[] = {
-        {"missing.jpg", "ERROR: Input file \"missing.jpg\" not found\n"},
-        {"empty.gif", "ERROR: Input file \"empty.gif\" is empty\n"},
-        {"folder.png", "ERROR: Input file \"folder.png\" is a folder\n"},
         {"secret.jpg", "ERROR: Cannot read input file \"secret.jpg\": Permission denied\n"},
         // Refused from its size alone: under this limit a read would fail.
         // The largest input is the one whose page, this name's included,
