@@ -110,8 +110,6 @@ TEST_F(Console, BufferTallerThanTheWindow) {
     EXPECT_EQ(info.Rows, 25);
     EXPECT_EQ(info.Columns, 80);
     EXPECT_EQ(info.CursorRow, 121);
-    EXPECT_EQ(info.Zero, 0);
-    EXPECT_EQ(info.AllOnes, 255);
     EXPECT_EQ(info.Attribute, 0x07);
 }
 

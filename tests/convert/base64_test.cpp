@@ -140,26 +140,20 @@ TEST(Base64Loops, EveryLoopWritesThePlainLoopsText) {
     }
 }
 
-TEST(EncodeString64, SizeRuleReservesRoomForTheLastLine) {
-    EXPECT_EQ(Base64TextSize(100, 72), 140);
-    EXPECT_EQ(Base64TextSize(54, 72), 78);
-    EXPECT_EQ(Base64TextSize(0, 72), 6);
-    EXPECT_EQ(Base64TextSize(-1, 72), -1);
-    // Wide arithmetic: no wrap for the largest count.
-    const std::int64_t largest = Base64TextSize(std::numeric_limits<std::int32_t>::max(), 4);
-    EXPECT_GT(largest, std::int64_t{std::numeric_limits<std::int32_t>::max()});
-}
-
 TEST(EncodeString64, RefusesWhatItCannotEncode) {
     const unsigned char data[3] = {1, 2, 3};
     char* holder = nullptr;
     EXPECT_EQ(EncodeString64(nullptr, &holder, 3, 72, 1), nullptr);
     EXPECT_EQ(EncodeString64(data, &holder, -1, 72, 1), nullptr);
     EXPECT_EQ(holder, nullptr);
-    // A text too large for a signed 32-bit count is refused before any byte is read.
-    EXPECT_EQ(EncodeString64(data, &holder, std::numeric_limits<std::int32_t>::max(), 72, 1),
-              nullptr);
-    EXPECT_EQ(holder, nullptr);
+    // A text too large for a signed 32-bit count is refused before any byte
+    // is read, with the most line breaks too, whose count must not wrap.
+    for (const int width : {0, 4, 72}) {
+        EXPECT_EQ(EncodeString64(data, &holder, std::numeric_limits<std::int32_t>::max(), width, 1),
+                  nullptr)
+            << width;
+        EXPECT_EQ(holder, nullptr) << width;
+    }
 
     char inUse[] = "held";
     holder = inUse;

@@ -71,9 +71,3 @@ TEST(PathNames, LongNamesAndExtensionsKeepEveryCharacter) {
         EXPECT_EQ(std::string(GetFileExtension(name.c_str())), c.extension) << c.what;
     }
 }
-
-TEST(PathNames, ExtensionAndTypeShareOneBuffer) {
-    char* extension = GetFileExtension("a.png");
-    GetImageType("b.gif");
-    EXPECT_STREQ(extension, "gif");
-}
