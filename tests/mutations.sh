@@ -26,6 +26,9 @@ mutate() {
     echo "NOT APPLIED: $name ($2 no longer holds the code)"; missed=1
   elif ! cmake --build "$scratch/build" -j"$jobs" --target "$target" > "$scratch/build.log" 2>&1; then
     echo "NOT BUILT: $name"; tail -n 20 "$scratch/build.log"; missed=1
+  elif ! "$scratch/build/tests/$target" --gtest_list_tests --gtest_filter="$filter" | grep -q '^  '; then
+    # A test that was renamed or moved would otherwise pass by running nothing.
+    echo "NO TEST: $name ($filter names no test of $target)"; missed=1
   elif "$scratch/build/tests/$target" --gtest_filter="$filter" > "$scratch/test.log" 2>&1; then
     echo "MISSED: $name (by $filter)"; missed=1
   else
@@ -53,7 +56,7 @@ mutate "a file read whole without the check of its end" src/convert/file_data.cp
   file_faults_test FileFaults.AFileThatChangedSizeGivesNoPage
 mutate "SIGQUIT dropped from the signals that remove the temporary file" \
   src/platform/posix/ending_signals.cpp 'SIGHUP, SIGINT, SIGQUIT, SIGTERM' 'SIGHUP, SIGINT, SIGTERM' \
-  file_safety_e2e_test FileSafety.ASignalMidWriteLeavesTheTargetAndNoTemporaryFile
+  safety_table_test TargetsAndFaults/SafetyTable.Row/MidWriteSIGQUIT
 mutate "keys typed ahead kept at a prompt" src/help/key_prompt.cpp \
   '    PlatformDiscardKeys();
 ' '' \
