@@ -110,7 +110,8 @@ std::string ReasonFor(const OutputOutcome& outcome) {
         case OutputRefusal::DanglingLinkKept:
             return "It is a link that leads nowhere, which this system cannot write through";
         case OutputRefusal::None:
-        case OutputRefusal::Unknown: break;
+        case OutputRefusal::Unknown:
+        case OutputRefusal::NotWritable: break;
     }
     return PlatformErrorText(outcome.error);
 }

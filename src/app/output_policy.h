@@ -17,6 +17,7 @@ enum class OutputRefusal {
     Unknown,             // the look-up failed: the system's reason says why
     Folder,              // a folder is never replaced by a page
     DanglingLinkKept,    // this system cannot write a link's target and keep the link
+    NotWritable,         // the file is one this process may not write: the reason is the system's
 };
 
 struct OutputPlan {
@@ -30,9 +31,15 @@ struct OutputPlan {
     bool keepMetadata;
 };
 
-// `keepsDanglingLinks`: the platform can make a dangling link's target while
-// keeping the link.
-OutputPlan PlanOutput(PlatformTargetKind kind, bool overwrite, bool keepsDanglingLinks);
+// What the platform saw of a target.
+struct OutputFacts {
+    PlatformTargetKind kind;
+    bool overwrite;           // "/Y"
+    bool keepsDanglingLinks;  // a dangling link's target can be made, the link kept
+    bool writable;            // an existing file may be written by this process
+};
+
+OutputPlan PlanOutput(const OutputFacts& facts);
 
 // Whether a target may be written in place when no temporary file could be
 // made beside it: only a file to be replaced, and only where a temporary

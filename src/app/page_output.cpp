@@ -44,8 +44,9 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, std::uint64_t pag
     *output = PageOutput{};
     output->target = PlatformExamineTarget(path);
     if (output->target == nullptr) return Failed(PlatformLastError());
-    output->plan = PlanOutput(PlatformKindOfTarget(output->target), overwrite,
-                              PlatformKeepsDanglingLinks());
+    const unsigned long writeRefusal = PlatformWriteRefusal(output->target);
+    output->plan = PlanOutput({PlatformKindOfTarget(output->target), overwrite,
+                               PlatformKeepsDanglingLinks(), writeRefusal == 0});
     OutputOutcome outcome;
     if (output->plan.action == OutputAction::AlreadyExists) {
         outcome.status = OutputStatus::Exists;
@@ -53,6 +54,8 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, std::uint64_t pag
         outcome = {OutputStatus::Refused, output->plan.refusal, 0};
         if (outcome.refusal == OutputRefusal::Unknown) {
             outcome.error = PlatformTargetError(output->target);
+        } else if (outcome.refusal == OutputRefusal::NotWritable) {
+            outcome.error = writeRefusal;
         }
     } else {
         unsigned long error = 0;

@@ -147,6 +147,10 @@ void PlatformReleaseTarget(PlatformTarget* target);
 // Whether a link that leads nowhere can have its target made while the link
 // itself stays as it is.
 bool PlatformKeepsDanglingLinks();
+// Why this process may not write the existing file a target names (a
+// read-only file, another user's file it has no write access to, a
+// read-only file system); 0 when it may.
+unsigned long PlatformWriteRefusal(const PlatformTarget* target);
 
 struct PlatformOutputFile;
 enum class PlatformCreated { Made, NoPermission, Failed };

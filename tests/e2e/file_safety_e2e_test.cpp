@@ -101,10 +101,15 @@ TEST_F(FileSafety, NamesOfOpenStreamsWriteThroughTheirDescriptor) {
             << target << "\n" << run.out << run.err;
         EXPECT_EQ(run.exitCode, 1);
     }
-    // A stream the process does not hold cannot be written.
-    const ProcessResult closed = Shell("exec \"$0\" a.jpg /dev/fd/7 /Y /Q", dir.path());
-    EXPECT_EQ(closed.err, "ERROR: Cannot write output file \"/dev/fd/7\": Bad file descriptor\n");
-    EXPECT_EQ(closed.exitCode, 2);
+    // A stream the process does not hold cannot be written, nor one that was
+    // closed when it started (held on the null device meanwhile).
+    for (const std::string line : {"/dev/fd/7", "/dev/stdin <&-", "/dev/stdout >&-"}) {
+        const std::string target = line.substr(0, line.find(' '));
+        const ProcessResult closed = Shell("exec \"$0\" a.jpg " + line + " /Y /Q", dir.path());
+        EXPECT_EQ(closed.err, "ERROR: Cannot write output file \"" + target + "\": Bad file descriptor\n")
+            << line;
+        EXPECT_EQ(closed.exitCode, 2) << line;
+    }
 }
 
 // Paths near the system's limit are used relative to the test folder, whose
@@ -210,4 +215,22 @@ TEST_F(FileSafety, AWildcardCharacterInARealNameIsThatName) {
     const std::string bytes(5000, 'q');
     dir.Write("shot?.png", bytes);
     EXPECT_EQ(Run({"shot?.png", "/q"}).out, Page("shot?.png", bytes) + "\n");
+}
+
+// Written in place, a page larger than the file size limit allows is
+// refused before the old file's first byte changes.
+TEST_F(FileSafety, AFileSizeLimitStopsAnInPlaceWriteBeforeItStarts) {
+    std::filesystem::resize_file(dir.Write("big.jpg", ""), 1u << 20);
+    std::filesystem::create_directory(dir / "ro");
+    const std::string output = dir.Write("ro/out.htm", "KEEP");
+    ASSERT_EQ(chmod(output.c_str(), 0666), 0);
+    ASSERT_EQ(chmod((dir / "ro").c_str(), 0555), 0);
+    const ProcessResult run = RunProcess(
+        AsOtherUser({"/bin/sh", "-c", "ulimit -f 1000; exec \"$0\" big.jpg ro/out.htm /Y /Q", PIXSLING_BINARY},
+                    dir),
+        dir.path());
+    chmod((dir / "ro").c_str(), 0755);
+    EXPECT_EQ(run.err, "ERROR: Cannot write output file \"ro/out.htm\": File too large\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(ReadFileBytes(output), "KEEP");
 }

@@ -65,4 +65,30 @@ TEST(OutputSteps, AnotherFileInItsPlaceIsRefused) {
     EXPECT_EQ(ReadFileBytes(dir / "file.htm"), "NE");
 }
 
+// The folder of a target is held from its look-up on: a folder swapped for
+// a link meanwhile (another user's trick in a folder both may write) leads
+// the page nowhere else, and the victim behind the link is left alone.
+TEST(OutputSteps, AFolderSwappedAfterTheLookUpKeepsThePageInTheFolderSeen) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "shared/sub");
+    std::filesystem::create_directory(dir / "victim");
+    dir.Write("shared/sub/out.htm", "old");
+    dir.Write("victim/out.htm", "precious");
+    PlatformTarget* target = PlatformExamineTarget((dir / "shared/sub/out.htm").c_str());
+    ASSERT_EQ(PlatformKindOfTarget(target), PlatformTargetKind::File);
+    std::filesystem::rename(dir / "shared/sub", dir / "shared/seen");
+    ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / "shared/sub").c_str()), 0);
+
+    PlatformCreated created = PlatformCreated::Failed;
+    PlatformOutputFile* file = PlatformCreateTemporary(target, true, &created);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(PlatformWriteOutput(file, "new", 3));
+    EXPECT_TRUE(PlatformCompleteOutput(file, false));
+    EXPECT_EQ(PlatformPlaceTemporary(file, target, true, false), PlatformPlaced::Placed);
+    PlatformReleaseOutput(file);
+    PlatformReleaseTarget(target);
+    EXPECT_EQ(ReadFileBytes(dir / "victim/out.htm"), "precious");
+    EXPECT_EQ(ReadFileBytes(dir / "shared/seen/out.htm"), "new");
+}
+
 }  // namespace

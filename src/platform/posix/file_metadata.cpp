@@ -1,8 +1,10 @@
 #include "platform/posix/file_metadata.h"
 
+#include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -38,29 +40,71 @@ bool ReadSized(Read read, std::vector<char>* bytes) {
     return false;
 }
 
+std::vector<std::string> Names(const std::vector<char>& list) {
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < list.size(); at += names.back().size() + 1) {
+        names.emplace_back(&list[at]);
+    }
+    return names;
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// File capabilities would make a page a privileged program.
+bool IsKept(const std::string& name) { return name != "security.capability"; }
+
 // The ACL travels as the attribute "system.posix_acl_access"; it is set
-// after the permission bits, which it then agrees with.
-void CopyAttributes(int descriptor, const std::string& fromPath) {
-    const char* path = fromPath.c_str();
-    std::vector<char> names;
-    if (!ReadSized([&](char* list, size_t size) { return llistxattr(path, list, size); }, &names)) {
+// after the permission bits, which it then agrees with. An attribute the new
+// file inherited (a folder's default ACL) that the old file lacked goes:
+// it would give others what the old file did not.
+void CopyAttributes(int descriptor, const std::string& oldPath) {
+    const char* path = oldPath.c_str();
+    std::vector<char> list;
+    if (!ReadSized([&](char* bytes, size_t size) { return listxattr(path, bytes, size); }, &list)) {
         return;
     }
-    std::vector<char> value;
-    for (std::size_t at = 0; at < names.size(); at += std::string(&names[at]).size() + 1) {
-        const char* name = &names[at];
-        // File capabilities would make a page a privileged program.
-        if (std::string(name) == "security.capability") continue;
-        const auto read = [&](char* bytes, size_t size) { return lgetxattr(path, name, bytes, size); };
-        if (ReadSized(read, &value)) fsetxattr(descriptor, name, value.data(), value.size(), 0);
+    const std::vector<std::string> old = Names(list);
+    if (ReadSized([&](char* bytes, size_t size) { return flistxattr(descriptor, bytes, size); },
+                  &list)) {
+        for (const std::string& name : Names(list)) {
+            if (!Has(old, name) || !IsKept(name)) fremovexattr(descriptor, name.c_str());
+        }
     }
+    std::vector<char> value;
+    for (const std::string& name : old) {
+        const auto read = [&](char* bytes, size_t size) {
+            return getxattr(path, name.c_str(), bytes, size);
+        };
+        if (IsKept(name) && ReadSized(read, &value)) {
+            fsetxattr(descriptor, name.c_str(), value.data(), value.size(), 0);
+        }
+    }
+}
+
+// The old file through a descriptor of our own, opened without following a
+// link and checked to be the file seen: its attributes are read through it.
+int OpenOld(int folder, const std::string& name, const struct stat& from) {
+    const int old = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat now;
+    if (old >= 0 && (fstat(old, &now) != 0 || now.st_dev != from.st_dev || now.st_ino != from.st_ino)) {
+        close(old);
+        return -1;
+    }
+    return old;
 }
 
 }  // namespace
 
-void CopyFileMetadata(int descriptor, const std::string& fromPath, const struct stat& from) {
+void CopyFileMetadata(int descriptor, int folder, const std::string& name, const struct stat& from) {
     mode_t mode = from.st_mode & 07777;
     if (!CopyOwnership(descriptor, from)) mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
     fchmod(descriptor, mode);
-    CopyAttributes(descriptor, fromPath);
+    const int old = OpenOld(folder, name, from);
+    if (old < 0) return;
+    // An O_PATH descriptor takes no attribute calls of its own; its name in
+    // /proc leads to the very file it holds.
+    CopyAttributes(descriptor, "/proc/self/fd/" + std::to_string(old));
+    close(old);
 }

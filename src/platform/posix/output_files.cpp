@@ -1,7 +1,6 @@
 // Output files on POSIX: the steps the output policy chooses, carried out.
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/file_metadata.h"
+#include "platform/posix/held_descriptors.h"
 #include "platform/posix/output_target.h"
 #include "platform/posix/system_calls.h"
 #include "platform/posix/temp_file_guard.h"
@@ -21,7 +21,7 @@ struct PlatformOutputFile {
     int descriptor = -1;
     bool ownStream = false;  // this process's own descriptor: never closed here
     bool inPlace = false;
-    int folder = -1;         // a temporary file's folder
+    int folder = -1;         // a temporary file's folder: its target's, borrowed
     bool temporary = false;  // a guarded temporary file not yet placed
     off_t written = 0;
     int error = 0;           // the first failure's errno
@@ -63,19 +63,14 @@ PlatformOutputFile* NewFile(int descriptor) {
     return file;
 }
 
-// Read access where the folder gives it, for its flags and for syncing it.
-int OpenFolder(const std::string& path) {
-    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0 || errno != EACCES) return folder;
-    return open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-}
-
 // An append-only or immutable folder takes new files but never lets them go
-// again: a temporary file there would stay for good.
+// again: a temporary file there would stay for good. Asked of the open folder
+// itself, which may be one we can only search, not read.
 bool KeepsEveryEntry(int folder) {
-    int flags = 0;
-    return ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 &&
-           (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    struct statx info;
+    if (statx(folder, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &info) != 0) return false;
+    const std::uint64_t keeping = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    return (info.stx_attributes & info.stx_attributes_mask & keeping) != 0;
 }
 
 // A file that replaces another starts readable by its owner only, until
@@ -115,7 +110,7 @@ void CloseDescriptor(PlatformOutputFile* file) {
 // Opens the object the look-up saw and nothing else: no link is followed
 // that the look-up did not follow, and an entry swapped meanwhile is refused.
 int OpenSeen(const PlatformTarget& target) {
-    const int descriptor = SystemOpenAt(AT_FDCWD, target.path.c_str(),
+    const int descriptor = SystemOpenAt(target.folder, target.name.c_str(),
                                         O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0);
     if (descriptor < 0 || IsSeenObject(descriptor, target)) return descriptor;
     SystemClose(descriptor);
@@ -128,6 +123,13 @@ int OpenSeen(const PlatformTarget& target) {
 // system without the call is written without it.
 bool Reserve(int descriptor, std::uint64_t size) {
     if (size == 0) return true;
+    // A file size limit would stop the write part way, the old file cut.
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        size > limit.rlim_cur) {
+        errno = EFBIG;
+        return false;
+    }
     if (fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return true;
     return errno == EOPNOTSUPP || errno == ENOSYS;
 }
@@ -158,13 +160,24 @@ void PlatformReleaseTarget(PlatformTarget* target) { delete target; }
 
 bool PlatformKeepsDanglingLinks() { return true; }
 
+// Asked as the kernel would ask an open for writing, with the process's own
+// rights: a rename over the file would not ask at all.
+unsigned long PlatformWriteRefusal(const PlatformTarget* target) {
+    if (target->kind != PlatformTargetKind::File || target->folder < 0) return 0;
+    const int access = faccessat(target->folder, target->name.c_str(), W_OK,
+                                 AT_EACCESS | AT_SYMLINK_NOFOLLOW);
+    return access == 0 ? 0 : static_cast<unsigned long>(errno);
+}
+
 PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool replacing,
                                             PlatformCreated* outcome) {
     *outcome = PlatformCreated::Failed;
-    const int folder = OpenFolder(FolderOf(target->path));
-    if (folder < 0) return nullptr;
+    const int folder = target->folder;
+    if (folder < 0) {
+        errno = target->error;
+        return nullptr;
+    }
     if (KeepsEveryEntry(folder)) {
-        close(folder);
         errno = EPERM;
         *outcome = PlatformCreated::NoPermission;
         return nullptr;
@@ -177,7 +190,6 @@ PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool replaci
             SystemClose(descriptor);
             RemoveGuardedFile();
         }
-        close(folder);
         errno = error;
         *outcome = WhyNot(error);
         return nullptr;
@@ -189,7 +201,7 @@ PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool replaci
 }
 
 void PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target) {
-    CopyFileMetadata(file->descriptor, target->path, target->seen);
+    CopyFileMetadata(file->descriptor, target->folder, target->name, target->seen);
 }
 
 PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target, std::uint64_t size) {
@@ -214,9 +226,9 @@ PlatformOutputFile* PlatformOpenDirect(PlatformTarget* target) {
         if (file == nullptr && descriptor >= 0) SystemClose(descriptor);
         return file;
     }
-    const int flags = fcntl(target->stream, F_GETFL);
-    if (flags == -1) return nullptr;
-    if ((flags & O_ACCMODE) == O_RDONLY) {
+    // One held on the null device is closed as far as the user knows.
+    const int flags = WasClosedAtStart(target->stream) ? -1 : fcntl(target->stream, F_GETFL);
+    if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) {
         errno = EBADF;
         return nullptr;
     }
@@ -257,8 +269,7 @@ bool PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
 
 PlatformPlaced PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
                                       bool replace, bool durable) {
-    const std::string name = LastComponent(target->path);
-    if (!RenameGuardedFile(name.c_str(), replace)) {
+    if (!RenameGuardedFile(target->name.c_str(), replace)) {
         return errno == EEXIST ? PlatformPlaced::Exists : PlatformPlaced::Failed;
     }
     file->temporary = false;
@@ -274,7 +285,6 @@ void PlatformReleaseOutput(PlatformOutputFile* file) {
     const int error = errno;
     CloseDescriptor(file);
     if (file->temporary) RemoveGuardedFile();
-    if (file->folder >= 0) close(file->folder);
     delete file;
     errno = error;
 }

@@ -1,5 +1,6 @@
 #include "platform/posix/output_target.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,10 +61,10 @@ int StreamDescriptorOf(const std::string& path) {
     return number >= 0 && IsOwnDescriptorFolder(FolderOf(path)) ? number : -1;
 }
 
-bool ReadLink(const std::string& path, std::string* target) {
+bool ReadLink(int folder, const std::string& name, std::string* target) {
     std::vector<char> buffer(256);
     for (;;) {
-        const ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
+        const ssize_t length = readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
         if (length < 0) return false;
         if (static_cast<std::size_t>(length) < buffer.size()) {
             target->assign(buffer.data(), static_cast<std::size_t>(length));
@@ -78,9 +79,9 @@ bool ReadLink(const std::string& path, std::string* target) {
 // only when it belongs to us or to the folder's owner. Following links by hand
 // must not open the hole that rule closes: another user's link in /tmp
 // leading to a file of ours.
-bool MayFollow(const std::string& link, const struct stat& linkInfo) {
+bool MayFollow(int folderDescriptor, const struct stat& linkInfo) {
     struct stat folder;
-    if (stat(FolderOf(link).c_str(), &folder) != 0) return false;
+    if (fstat(folderDescriptor, &folder) != 0) return false;
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
     return !shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == folder.st_uid;
 }
@@ -98,45 +99,82 @@ std::string LastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-static PlatformTargetKind KindOfMode(mode_t mode) {
+namespace {
+
+PlatformTargetKind KindOfMode(mode_t mode) {
     if (S_ISREG(mode)) return PlatformTargetKind::File;
     return S_ISDIR(mode) ? PlatformTargetKind::Folder : PlatformTargetKind::Device;
 }
+
+// The folder a name lies in, opened once: the look-up, the temporary file
+// and the rename all happen in that very folder, whatever its path comes to
+// name meanwhile. Read access where the folder gives it, for its flags and
+// for syncing it.
+int OpenFolderOf(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0 || errno != EACCES) return descriptor;
+    return open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Always false: the look-up ends there.
+bool Refuse(PlatformTarget* target, int error) {
+    target->kind = PlatformTargetKind::Unknown;
+    target->error = error;
+    return false;
+}
+
+// One step of the look-up: false when it has ended, with the target's kind
+// set; true when `current` became the link's target, to be looked up next.
+bool LookUp(PlatformTarget* target, std::string* current, int hop) {
+    target->path = *current;
+    target->stream = StreamDescriptorOf(*current);
+    if (target->stream >= 0) {
+        target->kind = PlatformTargetKind::OwnStream;
+        return false;
+    }
+    if (target->folder >= 0) close(target->folder);
+    target->folder = OpenFolderOf(*current);
+    target->name = LastComponent(*current);
+    const bool missing = errno == ENOENT;
+    const bool plainName = target->name != "" && target->name != "." && target->name != "..";
+    struct stat& info = target->seen;
+    const bool found = target->folder >= 0 &&
+                       (plainName ? fstatat(target->folder, target->name.c_str(), &info,
+                                            AT_SYMLINK_NOFOLLOW)
+                                  : lstat(current->c_str(), &info)) == 0;
+    if (!found) {
+        const bool nothing = target->folder >= 0 ? errno == ENOENT : missing;
+        if (!nothing || !plainName) return Refuse(target, errno);
+        target->error = ENOENT;
+        target->kind = hop == 0 ? PlatformTargetKind::Missing : PlatformTargetKind::DanglingLink;
+        return false;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+        target->kind = KindOfMode(info.st_mode);
+        return false;
+    }
+    if (!MayFollow(target->folder, info)) return Refuse(target, EACCES);
+    std::string next;
+    if (!ReadLink(target->folder, target->name, &next)) return Refuse(target, errno);
+    *current = next.empty() || next[0] == '/' ? next : FolderOf(*current) + "/" + next;
+    return true;
+}
+
+}  // namespace
 
 // Each link is followed by hand, so that a link that leads nowhere still
 // names the file to create, and a link to a stream is seen as one.
 void ExamineOutputPath(const char* path, PlatformTarget* target) {
     std::string current = path;
     for (int hop = 0; hop <= kMostLinks; ++hop) {
-        target->path = current;
-        target->stream = StreamDescriptorOf(current);
-        if (target->stream >= 0) {
-            target->kind = PlatformTargetKind::OwnStream;
-            return;
-        }
-        struct stat& info = target->seen;
-        if (lstat(current.c_str(), &info) != 0) {
-            target->error = errno;
-            if (errno != ENOENT) return;
-            target->kind = hop == 0 ? PlatformTargetKind::Missing : PlatformTargetKind::DanglingLink;
-            return;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            target->kind = KindOfMode(info.st_mode);
-            return;
-        }
-        if (!MayFollow(current, info)) {
-            target->error = EACCES;
-            return;
-        }
-        std::string next;
-        if (!ReadLink(current, &next)) {
-            target->error = errno;
-            return;
-        }
-        current = next.empty() || next[0] == '/' ? next : FolderOf(current) + "/" + next;
+        if (!LookUp(target, &current, hop)) return;
     }
-    target->error = ELOOP;
+    Refuse(target, ELOOP);
+}
+
+PlatformTarget::~PlatformTarget() {
+    if (folder >= 0) close(folder);
 }
 
 bool IsSeenObject(int descriptor, const PlatformTarget& target) {

@@ -13,7 +13,13 @@ struct PlatformTarget {
     int error = 0;       // why the kind is unknown
     int stream = -1;     // an own stream's descriptor
     std::string path;    // the last link's target: where the page goes
+    int folder = -1;     // the folder it lies in, open (-1 when there is none)
+    std::string name;    // its name in that folder
     struct stat seen {}; // the entry there, for a file, a device or a folder
+    PlatformTarget() = default;
+    PlatformTarget(const PlatformTarget&) = delete;
+    PlatformTarget& operator=(const PlatformTarget&) = delete;
+    ~PlatformTarget();
 };
 
 // Fills `target` for `path`.

@@ -10,8 +10,11 @@
 #include <iterator>
 
 #include "platform/platform.h"
+#include "platform/posix/held_descriptors.h"
 
 namespace {
+
+bool closedAtStart[3] = {};
 
 // A file opened later would take a closed standard descriptor's number, and
 // every message meant for it would land in that file (a page, say). The null
@@ -22,12 +25,17 @@ void HoldClosedStandardDescriptors() {
     const int wrongWay[] = {O_WRONLY, O_RDONLY, O_RDONLY};
     for (int descriptor = 0; descriptor < static_cast<int>(std::size(wrongWay)); ++descriptor) {
         if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        closedAtStart[descriptor] = true;
         const int held = open("/dev/null", wrongWay[descriptor]);
         if (held >= 0 && held != descriptor) close(held);
     }
 }
 
 }  // namespace
+
+bool WasClosedAtStart(int descriptor) {
+    return descriptor >= 0 && descriptor < 3 && closedAtStart[descriptor];
+}
 
 // A console shows every write at once, and the console code relies on it
 // (prompts without a line end, colours and cursor moves between writes), so

@@ -18,13 +18,9 @@ char guardedName[64];
 volatile sig_atomic_t guarded = 0;
 EndingActions previousActions;
 
-void RemoveAndReraise(int signalNumber) {
-    const int savedErrno = errno;
+void RemoveOnTheWayOut() {
     if (guarded) unlinkat(guardedFolder, guardedName, 0);
     guarded = 0;
-    signal(signalNumber, SIG_DFL);
-    raise(signalNumber);
-    errno = savedErrno;
 }
 
 // The guard changes in one step as far as the handler can see.
@@ -61,7 +57,7 @@ int CreateGuardedFile(int folder, const char* name, int flags, unsigned mode) {
     guardedFolder = folder;
     std::strcpy(guardedName, name);
     guarded = 1;
-    InstallEndingHandler(RemoveAndReraise, &previousActions);
+    InstallEndingHandler(RemoveOnTheWayOut, &previousActions);
     return descriptor;
 }
 

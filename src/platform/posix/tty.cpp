@@ -59,14 +59,6 @@ void SetBlocked(int signalNumber, int how) {
     sigprocmask(how, &set, nullptr);
 }
 
-// Restores the terminal, then dies of the signal as it would have without us.
-void RestoreAndReraise(int signalNumber) {
-    const int savedErrno = errno;
-    RestoreTerminal();
-    errno = savedErrno;
-    Install(signalNumber, SIG_DFL);
-    raise(signalNumber);
-}
 
 // Ctrl-Z: restores the terminal and stops as it would have without us. The
 // stop happens inside this handler, once SIGTSTP is let through; the kernel
@@ -95,7 +87,7 @@ void ResumeAfterStop(int) {
 void InstallRestorers() {
     std::atexit(RestoreModes);
     static EndingActions previous;
-    InstallEndingHandler(RestoreAndReraise, &previous);
+    InstallEndingHandler(RestoreTerminal, &previous);
     Install(SIGTSTP, RestoreAndStop);
     Install(SIGCONT, ResumeAfterStop);
 }

@@ -122,3 +122,10 @@ void PlatformReleaseTarget(PlatformTarget* target) { delete target; }
 // A link's target cannot be made through the link with the link kept as
 // it is: the link would be replaced by the page.
 bool PlatformKeepsDanglingLinks() { return false; }
+
+// A read-only file is refused by the system itself when it is replaced; it
+// is told before a page is written for it.
+unsigned long PlatformWriteRefusal(const PlatformTarget* target) {
+    const bool readOnly = (target->seen.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return target->kind == PlatformTargetKind::File && readOnly ? ERROR_ACCESS_DENIED : 0;
+}

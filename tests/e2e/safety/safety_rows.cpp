@@ -204,13 +204,17 @@ void AddReadOnlyFolder(std::vector<SafetyRow>& rows) {
         const char* name;
         const char* file;
         unsigned mode;
+        unsigned folderMode;
         Outcome outcome;
     };
     const Case cases[] = {
-        {"AWritableFileInAReadOnlyFolder", "ro/out.htm", 0666, Written()},
-        {"AFileNobodyMayWriteInAReadOnlyFolder", "ro/out.htm", 0644,
+        {"AWritableFileInAReadOnlyFolder", "ro/out.htm", 0666, 0555, Written()},
+        {"AFileNobodyMayWriteInAReadOnlyFolder", "ro/out.htm", 0644, 0555,
          CannotWrite("Permission denied", "")},
-        {"AnImageOntoItselfInAReadOnlyFolder", "ro/self.jpg", 0666, Written()},
+        {"AnImageOntoItselfInAReadOnlyFolder", "ro/self.jpg", 0666, 0555, Written()},
+        // A folder open to all would let a rename replace it: "/Y" does not.
+        {"AFileNobodyMayWriteInAFolderOpenToAll", "ro/out.htm", 0644, 0777,
+         CannotWrite("Permission denied", "")},
     };
     for (const Case& c : cases) {
         SafetyRow row = Row(c.name, c.file, {"/Y"}, c.outcome);
@@ -218,12 +222,13 @@ void AddReadOnlyFolder(std::vector<SafetyRow>& rows) {
         const bool self = file == "ro/self.jpg";
         if (self) row.input = file;
         const unsigned mode = c.mode;
-        row.setUp = [file, mode, self](Scene& scene) {
+        const unsigned folderMode = c.folderMode;
+        row.setUp = [file, mode, folderMode, self](Scene& scene) {
             SampleOnly(scene);
             scene.MakeFolder("ro");
             scene.Write(file, self ? Sample() : std::string(5000, 'o'));
             scene.SetMode(file, mode);
-            scene.SetMode("ro", 0555);
+            scene.SetMode("ro", folderMode);
         };
         row.asNobody = true;
         rows.push_back(PosixOnly(row, kNoFolderPermissionsUnderWine));
@@ -257,6 +262,20 @@ void AddAppendOnlyFolder(std::vector<SafetyRow>& rows) {
         row->needsRoot = true;
         rows.push_back(PosixOnly(*row, kAppendOnlyFaultUnderWine));
     }
+    // A folder its user may write and search but not read is asked about
+    // through the only handle it gives.
+    SafetyRow unreadable = Row("AFileInAnAppendOnlyFolderThatCannotBeRead", "log/out.htm", {"/Y"}, inPlace);
+    unreadable.setUp = [](Scene& scene) {
+        SampleOnly(scene);
+        scene.MakeFolder("log");
+        scene.Write("log/out.htm", "OLD");
+        scene.SetMode("log/out.htm", 0666);
+        scene.SetMode("log", 0333);
+        ASSERT_TRUE(scene.MakeAppendOnly("log"));
+    };
+    unreadable.asNobody = true;
+    unreadable.needsRoot = true;
+    rows.push_back(PosixOnly(unreadable, kAppendOnlyFaultUnderWine));
 }
 
 // ---- Full disks ---------------------------------------------------------------
@@ -342,8 +361,10 @@ void AddMeanwhile(std::vector<SafetyRow>& rows) {
     rows.push_back(rewritten);
 }
 
-// Every signal that ends the process by default and comes from outside it
-// removes the temporary file; one ignored from the start stops nothing.
+// Every signal that ends the process by default removes the temporary file,
+// those of the program's own faults too when another process sends them
+// (SIGSEGV and SIGBUS are left out: a sanitized program reports them as its
+// own); one ignored from the start stops nothing.
 void AddSignals(std::vector<SafetyRow>& rows) {
     const struct {
         int number;
@@ -351,7 +372,9 @@ void AddSignals(std::vector<SafetyRow>& rows) {
     } signals[] = {{SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},
                    {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},
                    {SIGALRM, "SIGALRM"}, {SIGXCPU, "SIGXCPU"},     {SIGVTALRM, "SIGVTALRM"},
-                   {SIGPROF, "SIGPROF"}, {SIGRTMIN + 3, "SIGRTMIN3"}};
+                   {SIGPROF, "SIGPROF"}, {SIGRTMIN + 3, "SIGRTMIN3"}, {SIGIO, "SIGIO"},
+                   {SIGPWR, "SIGPWR"},   {SIGABRT, "SIGABRT"},     {SIGTRAP, "SIGTRAP"},
+                   {SIGSYS, "SIGSYS"}};
     for (const auto& s : signals) {
         Outcome ended = CannotWrite("", "");
         ended.endedBySignal = s.number;
@@ -425,6 +448,24 @@ void AddAcls(std::vector<SafetyRow>& rows) {
         ASSERT_TRUE(scene.Tool({"/usr/bin/setfacl", "-d", "-m", "g::---,o::---", scene / "private"}));
     };
     rows.push_back(fresh);
+
+    // The temporary file inherits the folder's default ACL; the old file
+    // had none, so the page must have none either.
+    Outcome noneGained = Written();
+    noneGained.alsoCheck = [](const Scene& scene) {
+        EXPECT_EQ(Run(scene, {"/usr/bin/getfacl", "-cp", scene / "shared/old.htm"}), scene.Noted("acl"));
+    };
+    SafetyRow inherited = Row("AReplacedFileGainsNoAclFromItsFolder", "shared/old.htm", {"/Y"}, noneGained);
+    inherited.setUp = [](Scene& scene) {
+        SampleOnly(scene);
+        scene.MakeFolder("shared");
+        scene.Write("shared/old.htm", "SECRET");
+        scene.SetMode("shared/old.htm", 0640);
+        ASSERT_TRUE(scene.Tool({"/usr/bin/setfacl", "-d", "-m", "u:daemon:rw", scene / "shared"}));
+        scene.Note("acl", Run(scene, {"/usr/bin/getfacl", "-cp", scene / "shared/old.htm"}));
+        ASSERT_EQ(scene.Noted("acl").find("daemon"), std::string::npos) << scene.Noted("acl");
+    };
+    rows.push_back(PosixOnly(inherited, kNoAclsUnderWine));
 }
 
 // Owner and group stay where they may; set-ID bits never come to mean
