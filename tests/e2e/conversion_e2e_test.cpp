@@ -99,17 +99,23 @@ TEST_F(Conversion, ConvertingAFileOntoItself) {
 
 TEST_F(Conversion, UnsupportedTypes) {
     CopySample("x.pcx");
-    CopySample("noext");
+    dir.Write("noext", "not an image");
     EXPECT_EQ(Run({"x.pcx"}).out,
               Stdout(Banner() + "ERROR: Unsupported image type '.pcx' - use /FORCE\n"));
-    EXPECT_EQ(Run({"noext"}).out, Stdout(Banner() + "ERROR: Unsupported image type '' - use /FORCE\n"));
+    // Without an extension the bytes tell the type; a file that cannot be
+    // opened has only its empty extension.
+    EXPECT_EQ(Run({"noext"}).out,
+              Stdout(Banner() + "ERROR: Unsupported image type 'application/octet-stream' - use /FORCE\n"));
+    EXPECT_EQ(Run({"missing"}).out,
+              Stdout(Banner() + "ERROR: Unsupported image type '' - use /FORCE\n"));
     EXPECT_EQ(Run({"x.jpe"}).out,
               Stdout(Banner() + "ERROR: Unsupported image type '.jpe' - use /FORCE\n"));
     const ProcessResult quiet = Run({"x.pcx", "/q"});
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.exitCode, 2);
-    EXPECT_EQ(Run({"noext", "/force", "/q"}).out,
-              Stdout(ReferenceBlock("noext", "noext", "", Sample(), 72) + "\n"));
+    CopySample("jpeg");
+    EXPECT_EQ(Run({"jpeg", "/q"}).out,
+              Stdout(ReferenceBlock("jpeg", "jpeg", "jpeg", Sample(), 72) + "\n"));
 }
 
 // Each accepted extension, in any letter case, passes the type check: the
