@@ -12,10 +12,27 @@
 #include <vector>
 
 #include "convert/base64.h"
+#include "convert/base64_loops.h"
 
 namespace {
 
 constexpr std::size_t kSize = 64u << 20;
+
+// Runs `measure` with the loop of that name in use, or skips it where the
+// processor has no such loop; the fastest is in use again afterwards.
+void WithLoop(benchmark::State& state, const char* name, void (*measure)(benchmark::State&)) {
+    const std::vector<Base64Loop> loops = Base64LoopsHere();
+    const auto found = std::find_if(loops.begin(), loops.end(), [&](const Base64Loop& loop) {
+        return std::string(loop.name) == name;
+    });
+    if (found == loops.end()) {
+        state.SkipWithError("this processor has no such loop");
+        return;
+    }
+    UseBase64Loop(found->encode);
+    measure(state);
+    UseBase64Loop(loops.front().encode);
+}
 
 const std::vector<unsigned char>& Input() {
     static const std::vector<unsigned char> bytes = [] {
@@ -49,9 +66,7 @@ void EncodeIntoMappedMemory(benchmark::State& state) {
 }
 
 void EncodeIntoMappedMemoryPlainLoop(benchmark::State& state) {
-    UseFastBase64(false);
-    EncodeIntoMappedMemory(state);
-    UseFastBase64(true);
+    WithLoop(state, "plain", EncodeIntoMappedMemory);
 }
 
 // A copy of the input into memory that is already mapped.
@@ -91,15 +106,11 @@ void EncodeThroughReusedBufferUnbroken(benchmark::State& state) {
 }
 
 void EncodeThroughReusedBufferAvx2(benchmark::State& state) {
-    UseAvx512Base64(false);
-    EncodeThroughReusedBuffer(state);
-    UseFastBase64(true);
+    WithLoop(state, "avx2", EncodeThroughReusedBuffer);
 }
 
 void EncodeThroughReusedBufferPlainLoop(benchmark::State& state) {
-    UseFastBase64(false);
-    EncodeThroughReusedBuffer(state);
-    UseFastBase64(true);
+    WithLoop(state, "plain", EncodeThroughReusedBuffer);
 }
 
 // The same input copied through the same 64 KiB buffer.

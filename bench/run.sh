@@ -2,8 +2,10 @@
 # Times pixsling against the usual tools on random files of 4 KiB, 1 MiB,
 # 64 MiB and 512 MiB, in one hyperfine run per size, and measures the peak
 # memory of each; prints a table (bench/results.md) and draws a chart
-# (bench/times.svg) with gnuplot. Needs hyperfine, GNU time, gnuplot and a
-# built ./build/pixsling (Debian: apt-get install hyperfine time gnuplot-nox).
+# (bench/times.svg) with gnuplot. The floor is an empty C program linked
+# statically, in the same run: no program starts faster. Needs hyperfine,
+# GNU time, gnuplot, a C compiler and a built ./build/pixsling (Debian:
+# apt-get install hyperfine time gnuplot-nox).
 #
 # Fair comparisons: to a pipe, every command runs without a shell
 # (hyperfine -N, its output read through a pipe); to a file, every command
@@ -13,13 +15,15 @@ cd "$(dirname "$0")/.."
 tool="$PWD/build/pixsling"
 out_dir="$PWD/bench"
 [ -x "$tool" ] || { echo "build the tool first: cmake -S . -B build && cmake --build build" >&2; exit 1; }
-for needed in hyperfine /usr/bin/time gnuplot base64; do
+for needed in hyperfine /usr/bin/time gnuplot base64 cc; do
   command -v "$needed" >/dev/null || { echo "missing: $needed" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+echo 'int main(void) { return 0; }' > empty.c
+cc -O2 -static -o empty empty.c
 
 median() {  # the median of the command at row $2 of hyperfine's CSV $1, in ms
   awk -F, -v row="$2" 'NR == row + 1 { printf "%.3f", $4 * 1000 }' "$1"
@@ -31,8 +35,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 table="$out_dir/results.md"
 {
-  echo "| size | pixsling pipe | base64 pipe | cat pipe | pix/base64 | pix/cat | pixsling file | cat file | pix/cat file | peak MiB: pixsling pipe, file; base64 |"
-  echo "|---|---|---|---|---|---|---|---|---|---|"
+  echo "| size | pixsling pipe | base64 pipe | cat pipe | empty static | pix/base64 | pix/cat | pix/empty | pixsling file | cat file | pix/cat file | peak MiB: pixsling pipe, file; base64 |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
 } > "$table"
 : > times.dat
 for size in 4K 1M 64M 512M; do
@@ -42,16 +46,18 @@ for size in 4K 1M 64M 512M; do
     --export-csv "pipe.$size.csv" \
     -n pixsling "$tool in.$size.png /q" \
     -n base64 "base64 -w 72 in.$size.png" \
-    -n cat "cat in.$size.png" >/dev/null
+    -n cat "cat in.$size.png" \
+    -n empty "./empty" >/dev/null
   hyperfine --shell=sh --ignore-failure --warmup 2 --runs "$runs" --style none \
     --export-csv "file.$size.csv" \
     -n pixsling "$tool in.$size.png out.htm /y /q" \
     -n cat "cat in.$size.png > out.cat" >/dev/null
   p=$(median "pipe.$size.csv" 1); b=$(median "pipe.$size.csv" 2); c=$(median "pipe.$size.csv" 3)
+  e=$(median "pipe.$size.csv" 4)
   pf=$(median "file.$size.csv" 1); cf=$(median "file.$size.csv" 2)
-  echo "| $size | $p ms | $b ms | $c ms | $(ratio "$p" "$b") | $(ratio "$p" "$c") | $pf ms | $cf ms | $(ratio "$pf" "$cf") | $(peak "$tool" "in.$size.png" /q), $(peak "$tool" "in.$size.png" out.htm /y /q); $(peak base64 -w 72 "in.$size.png") |" >> "$table"
+  echo "| $size | $p ms | $b ms | $c ms | $e ms | $(ratio "$p" "$b") | $(ratio "$p" "$c") | $(ratio "$p" "$e") | $pf ms | $cf ms | $(ratio "$pf" "$cf") | $(peak "$tool" "in.$size.png" /q), $(peak "$tool" "in.$size.png" out.htm /y /q); $(peak base64 -w 72 "in.$size.png") |" >> "$table"
   bytes=$(stat -c %s "in.$size.png")
-  echo "$bytes $p $b $c $pf $cf" >> times.dat
+  echo "$bytes $p $b $c $pf $cf $e" >> times.dat
   rm -f "in.$size.png" out.htm out.cat
 done
 cat "$table"
@@ -69,6 +75,7 @@ plot "times.dat" using 1:2 with linespoints title "pixsling to a pipe", \
      "" using 1:3 with linespoints title "base64 -w 72 to a pipe", \
      "" using 1:4 with linespoints title "cat to a pipe", \
      "" using 1:5 with linespoints title "pixsling to a file (sh -c)", \
-     "" using 1:6 with linespoints title "cat > file (sh -c)"
+     "" using 1:6 with linespoints title "cat > file (sh -c)", \
+     "" using 1:7 with linespoints title "empty static C program (the floor)"
 GNUPLOT
 echo "chart: $out_dir/times.svg"

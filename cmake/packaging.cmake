@@ -24,28 +24,45 @@ set(CPACK_PACKAGE_DESCRIPTION
     "standard output. Run without arguments it shows a paged help screen.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 
+# A text file as Notepad shows it, with CR LF line ends.
+function(pixsling_windows_text source name)
+  file(READ ${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${CMAKE_BINARY_DIR}/${name} "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
 if(WIN32)
-  # Pixsling.exe and a README that Notepad shows with its line breaks.
+  # Pixsling.exe, the README and the licence.
   install(TARGETS pixsling RUNTIME DESTINATION .)
-  file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
-  string(REPLACE "\r\n" "\n" readme "${readme}")
-  string(REPLACE "\n" "\r\n" readme "${readme}")
-  file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${readme}")
-  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+  pixsling_windows_text(${CMAKE_SOURCE_DIR}/README.md README.txt)
+  pixsling_windows_text(${CMAKE_SOURCE_DIR}/LICENSE LICENSE.txt)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "Pixsling-${PIXSLING_VERSION}-win64")
 
   configure_file(${CMAKE_SOURCE_DIR}/res/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
   target_sources(pixsling PRIVATE ${CMAKE_BINARY_DIR}/version.rc)
 else()
+  include(cmake/debian_docs.cmake)
   install(TARGETS pixsling RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${CMAKE_SOURCE_DIR}/doc/pixsling.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PIXSLING_MANUAL_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${PIXSLING_COPYRIGHT} ${PIXSLING_CHANGELOG_GZ}
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  if(PIXSLING_LINKED_STATIC)
+    install(FILES ${CMAKE_SOURCE_DIR}/doc/debian/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME pixsling)
+  endif()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # A static program depends on no shared library: there is nothing for
+  # dpkg-shlibdeps to find.
+  if(NOT PIXSLING_LINKED_STATIC)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  endif()
   set(CPACK_STRIP_FILES ON)
 endif()
 

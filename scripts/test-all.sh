@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libgtest-dev libvterm-dev valgrind
           g++-mingw-w64-x86-64-posix wine wine64 icoutils clang libclang-rt-14-dev util-linux
-          chromium mandoc man-db dpkg-dev file acl attr e2fsprogs mount)
+          chromium mandoc man-db dpkg-dev lintian file acl attr e2fsprogs mount xfsprogs bindfs)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")

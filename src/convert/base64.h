@@ -62,12 +62,3 @@ char* EncodeBase64Chunk(Base64Stream* stream, const unsigned char* data, std::si
 // line-by-line loop does all the work: a multiple of the bytes of one line
 // (of 3 without breaks) near `wanted`; `wanted` itself when a line is longer.
 std::size_t Base64ChunkLength(std::int32_t width, std::size_t wanted);
-
-// Where the processor allows it, whole groups are encoded sixteen at a time
-// with AVX-512 VBMI, or eight at a time with AVX2; the plain loop stays for
-// other processors. Turning the fast loops off lets the tests cover the plain
-// loop everywhere. Gives whether one is in use.
-bool UseFastBase64(bool enabled);
-// Turns the AVX-512 loop alone on or off, so that the tests cover the AVX2
-// loop on a processor that has both. Gives whether it is in use.
-bool UseAvx512Base64(bool enabled);

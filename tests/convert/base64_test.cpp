@@ -82,40 +82,62 @@ TEST(EncodeString64, WidthsNearTheLimitNeverBreak) {
 }
 
 // Every length up to a few hundred bytes and every width from -1 to 80, and
-// some widths past the eight-line blocks, through each fast loop where the
-// processor has it and through the plain one.
+// some widths past the eight-line blocks, through each loop this processor
+// runs.
 TEST(EncodeString64, MatchesThePlainEncoderOnRandomInput) {
-    std::mt19937 random(12345);
     std::vector<int> widths;
     for (int width = -1; width <= 80; ++width) widths.push_back(width);
     widths.insert(widths.end(), {252, 256, 260, 4000});
-    for (const int loop : {0, 1, 2}) {
-        ChooseLoop(loop);
+    ForEachBase64Loop([&](const char* loop) {
+        std::mt19937 random(12345);
         for (int length = 0; length <= 400; ++length) {
             std::string bytes(static_cast<std::size_t>(length), '\0');
             for (char& b : bytes) b = static_cast<char>(random());
             for (const int width : widths) {
-                const int effective = EffectiveLineWidth(width);
+                const int effective = ReferenceLineWidth(width);
                 ASSERT_EQ(Encode(bytes, width, false), ReferenceBase64(bytes, effective, "\n"))
                     << "length " << length << " width " << width << " loop " << loop;
                 ASSERT_EQ(Encode(bytes, width), ReferenceBase64(bytes, effective, "\r\n"))
                     << "length " << length << " width " << width << " loop " << loop;
             }
         }
-    }
-    ChooseLoop(0);
+    });
 }
 
-TEST(EncodeString64, LongInputsThroughBothLoops) {
+TEST(EncodeString64, LongInputsThroughEveryLoop) {
     std::mt19937 random(99);
     std::string bytes(100000, '\0');
     for (char& b : bytes) b = static_cast<char>(random());
-    for (const int loop : {0, 1, 2}) {
-        ChooseLoop(loop);
-        EXPECT_EQ(Encode(bytes, 72), ReferenceBase64(bytes, 72, "\r\n"));
-        EXPECT_EQ(Encode(bytes, 0), ReferenceBase64(bytes, 0, "\r\n"));
+    ForEachBase64Loop([&](const char* loop) {
+        EXPECT_EQ(Encode(bytes, 72), ReferenceBase64(bytes, 72, "\r\n")) << loop;
+        EXPECT_EQ(Encode(bytes, 0), ReferenceBase64(bytes, 0, "\r\n")) << loop;
+    });
+}
+
+// Each loop's entry point on its own, against the plain loop: lines longer
+// and shorter than the input, a last short line with no break after it, and
+// input that ends exactly where the groups do, so a loop that reads past
+// `end` shows under the sanitizers.
+TEST(Base64Loops, EveryLoopWritesThePlainLoopsText) {
+    const std::vector<Base64Loop> loops = Base64LoopsHere();
+    ASSERT_STREQ(loops.back().name, "plain");
+    std::mt19937 random(7);
+    for (const std::size_t groups : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 100u, 1000u}) {
+        std::vector<unsigned char> data(3 * groups);
+        for (unsigned char& b : data) b = static_cast<unsigned char>(random());
+        for (const std::size_t perLine : {0u, 1u, 2u, 15u, 16u, 18u, 64u, 65u, 2000u}) {
+            std::string want(6 * groups + 2, '?'), got(6 * groups + 2, '?');
+            want.resize(static_cast<std::size_t>(
+                EncodeLinesPlain(data.data(), groups, perLine, data.data() + data.size(), 1,
+                                 &want[0]) - &want[0]));
+            for (const Base64Loop& loop : loops) {
+                char* end = loop.encode(data.data(), groups, perLine, data.data() + data.size(), 1,
+                                        &got[0]);
+                EXPECT_EQ(std::string(&got[0], end), want)
+                    << loop.name << " groups " << groups << " per line " << perLine;
+            }
+        }
     }
-    ChooseLoop(0);
 }
 
 TEST(EncodeString64, SizeRuleReservesRoomForTheLastLine) {

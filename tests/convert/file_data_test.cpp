@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "convert/page_writer.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -91,3 +92,31 @@ TEST(LoadFileData, AShortReadLoadsNothing) {
     EXPECT_EQ(data, nullptr);
 }
 #endif
+
+// An input of exactly the largest size opens, one byte more is refused, from
+// the size alone: the files are sparse and nothing of them is read. At a
+// limit of our own, at the page's for a name and width (the value the tool
+// has always reported for "huge.png" at 72 characters a line), and at the
+// largest signed 32-bit count, which holds whatever larger limit is asked.
+TEST(OpenInput, TheLargestInputOpensAndOneByteMoreIsRefused) {
+    TempDir dir;
+    PageNames names;
+    ASSERT_TRUE(MakePageNames("huge.png", &names));
+    const std::int64_t pageLimit = LargestPageInput(names, 72);
+    EXPECT_EQ(pageLimit, 1567082568);
+    const std::int64_t largestCount = 2147483647;
+    struct Case {
+        std::int64_t most, largest;
+    } cases[] = {{1000, 1000}, {pageLimit, pageLimit}, {largestCount + 1000, largestCount}};
+    const std::string path = dir.Write("big.jpg", "");
+    for (const Case& c : cases) {
+        for (const std::int64_t size : {c.largest, c.largest + 1}) {
+            std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+            PageInput input;
+            const LoadOutcome opened = OpenInput(path.c_str(), 0, c.most, &input);
+            EXPECT_EQ(opened.failure, size == c.largest ? LoadFailure::None : LoadFailure::TooLarge)
+                << size;
+            CloseInput(&input);
+        }
+    }
+}

@@ -52,26 +52,24 @@ std::string Bytes(std::size_t count) {
 // Every length and width, through chunks small and large and reads that
 // stop short: always the page the one-piece reference makes.
 TEST(WritePage, ChunkedPagesMatchTheReference) {
-    for (const int loop : {0, 1, 2}) {
-        ChooseLoop(loop);
+    ForEachBase64Loop([](const char* loop) {
         for (std::size_t length = 0; length <= 300; ++length) {
             const std::string bytes = Bytes(length);
             for (std::int32_t width = -1; width <= 80; ++width) {
                 const std::string expected =
-                    ReferenceBlock("dir/a.png", "a.png", "png", bytes, EffectiveLineWidth(width));
+                    ReferenceBlock("dir/a.png", "a.png", "png", bytes, ReferenceLineWidth(width));
                 for (const std::size_t chunk : {std::size_t{3}, std::size_t{12}, std::size_t{100}, kPageChunk}) {
                     TrickleSource source(bytes, chunk == 12 ? 5 : bytes.size() + 1);
                     StringSink sink;
                     const PageWritten written =
                         WritePage(Names(), &source, static_cast<std::int64_t>(length), width, &sink, chunk);
                     ASSERT_TRUE(written.Complete());
-                    ASSERT_EQ(sink.text, expected) << length << " " << width << " " << chunk;
+                    ASSERT_EQ(sink.text, expected) << length << " " << width << " " << chunk << " " << loop;
                     ASSERT_EQ(static_cast<std::int64_t>(sink.text.size()), PageSize(Names(), length, width));
                 }
             }
         }
-    }
-    ChooseLoop(0);
+    });
 }
 
 TEST(WritePage, ASourceOfAnotherLengthIsAChangedFile) {

@@ -119,7 +119,9 @@ TEST_F(Conversion, UnsupportedTypes) {
 }
 
 // Each accepted extension, in any letter case, passes the type check: the
-// run goes on to the "Reading" line, which a refused type never reaches.
+// run goes on to the "Reading" line, which a refused type never reaches. The
+// extension is matched whole: one that an accepted one begins or ends, or
+// that begins or ends with an accepted one, is refused.
 TEST_F(Conversion, AcceptedExtensions) {
     for (const std::string name : {"a.bmp", "a.gif", "a.jpg", "a.jpeg", "a.png", "a.ico", "PICTURE.JPG",
                                    "x.Jpeg", "b.BMP"}) {
@@ -127,12 +129,26 @@ TEST_F(Conversion, AcceptedExtensions) {
         const std::string head = Stdout(Banner() + Reading(name));
         EXPECT_EQ(Run({name}).out.substr(0, head.size()), head) << name;
     }
-    for (const std::string name : {"a.jpe", "a.pcx", "a.jpeg.txt"}) {
+    for (const std::string name : {"a.jpe", "a.pcx", "a.jpeg.txt", "x.jpgx", "a.jpegs", "a.PNGX", "a.icon",
+                                   "a.bm", "a.gi", "a.jp", "a.xjpg", "a.apng", "a.mbmp", "a.jpg2"}) {
         CopySample(name);
         const std::string extension = name.substr(name.rfind('.'));
         EXPECT_EQ(Run({name}).out,
                   Stdout(Banner() + "ERROR: Unsupported image type '" + extension + "' - use /FORCE\n"))
             << name;
+    }
+}
+
+// Both streams in one file, as `pixsling missing.jpg > log 2>&1` has them:
+// the reason comes after the title bar and the "Reading" line.
+TEST_F(Conversion, AFailedLoadIsToldAfterTheLinesBeforeIt) {
+    dir.Write("empty.gif", "");
+    for (const std::string input : {"missing.jpg", "empty.gif"}) {
+        const std::string why = input == "empty.gif" ? "is empty" : "not found";
+        const ProcessResult run = Run({input}, StdoutTarget::WithStandardError);
+        EXPECT_EQ(run.out, Stdout(Banner() + Reading(input) + "ERROR: Input file \"" + input + "\" " +
+                                  why + "\n"));
+        EXPECT_EQ(run.exitCode, 2);
     }
 }
 

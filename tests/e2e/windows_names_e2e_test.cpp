@@ -1,20 +1,13 @@
 // Pixsling.exe under Wine on names that the ANSI calls cannot reach: Unicode
-// names, long paths, hidden files, device names, a full disk, Ctrl-C, an
-// entry that appears while the page is written.
+// names, long paths, hidden files, device names. The targets and faults it
+// shares with the POSIX program are rows of the safety table
+// (safety_table_test.cpp).
 // Wine is run in a UTF-8 locale, whose ANSI code page is 1252.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/reference_block.h"
@@ -28,15 +21,6 @@ namespace {
 std::string Exists(const std::string& path) {
     return "ERROR: Output file \"" + path + "\" already exists. Use /Y to overwrite\n";
 }
-// The system's reason in a "Cannot write" line on standard error; empty
-// when `err` is no such line for `path`.
-std::string CannotWriteReason(const std::string& err, const std::string& path) {
-    const std::string head = "ERROR: Cannot write output file \"" + path + "\": ";
-    if (err.rfind(head, 0) != 0 || err.size() < head.size() + 2) return "";
-    if (err.compare(err.size() - 2, 2, "\r\n") != 0) return "";
-    return err.substr(head.size(), err.size() - head.size() - 2);
-}
-
 // A relative Windows path as the test, on POSIX, names the same file.
 std::string PosixPath(const std::string& windowsPath) {
     std::string path = windowsPath;
@@ -266,11 +250,12 @@ TEST_F(WindowsNames, OutputTargets) {
 }
 
 // Device names exist however they are spelt, "\\.\" form included: they
-// need /Y, and then take the page directly. Wine gives COM1 a serial port,
-// which the test leaves unwritten.
+// need /Y, and then take the page directly (NUL itself is a row of the
+// safety table). Wine gives COM1 a serial port, which the test leaves
+// unwritten.
 TEST_F(WindowsNames, DeviceNamesNeedOverwrite) {
     CopySample("in.jpg");
-    for (const std::string device : {"NUL", "nul", "NUL.htm", "\\\\.\\NUL", "COM1",
+    for (const std::string device : {"nul", "NUL.htm", "\\\\.\\NUL", "COM1",
                                      "COM1.png", "\\\\.\\COM1"}) {
         SCOPED_TRACE(device);
         ProcessResult run = Run({"in.jpg", device, "/q"});
@@ -299,131 +284,5 @@ TEST_F(WindowsNames, ReplacingKeepsTheHiddenAttribute) {
               ReferenceBlock("in.jpg", "in.jpg", "jpg", Sample(), 72) + "\r\n");
     EXPECT_EQ(RunProcess(show, dir.path()).out.substr(0, 5), "A   H");
 }
-
-// A small file system (tmpfs `options`), mounted for the test where the
-// system lets it.
-class SmallFileSystem {
-public:
-    SmallFileSystem(const std::string& path, const char* options) : path_(path) {
-        std::filesystem::create_directory(path_);
-        mounted_ = mount("pixsling-test", path_.c_str(), "tmpfs", 0, options) == 0;
-    }
-    ~SmallFileSystem() {
-        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string path_;
-    bool mounted_ = false;
-};
-
-TEST_F(WindowsNames, AFullDiskAtALongPathLosesNothing) {
-    SmallFileSystem disk(dir / "disk", "size=1m");
-    if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs CAP_SYS_ADMIN";
-    const std::string folder = "disk\\" + std::string(150, 'f') + "\\" + std::string(120, 'g');
-    const std::string deep = Folder(folder);
-    dir.Write(deep + "/out.htm", "keep me");
-    std::string bytes(2 << 20, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 5);
-    dir.Write("big.png", bytes);
-    const std::string target = folder + "\\out.htm";
-    const ProcessResult run = Run({"big.png", target, "/q", "/y"});
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(CannotWriteReason(run.err, target), "") << run.err;
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(ReadFileBytes(dir / deep + "/out.htm"), "keep me");
-    EXPECT_FALSE(HasTemporaryFile(dir / deep));
-}
-
-// A folder that takes no new file (its file system has no inode left) is
-// full, not forbidden: an existing target is never written in place there,
-// where a failure part way would destroy it, and a new one cannot be made.
-// (The folder that forbids new files, where writing in place is allowed,
-// cannot be shown: the tests run as root, whom Wine lets write anywhere.)
-TEST_F(WindowsNames, WithoutRoomForATemporaryFileNothingIsWritten) {
-    SmallFileSystem disk(dir / "full", "size=1m,nr_inodes=2");
-    if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs CAP_SYS_ADMIN";
-    const std::string old(5000, 'x');
-    dir.Write("full/out.htm", old);
-    CopySample("in.jpg");
-    EXPECT_EQ(Run({"in.jpg", "full\\out.htm", "/q"}).out, Stdout(Exists("full\\out.htm")));
-    for (const std::string target : {"full\\out.htm", "full\\new.htm"}) {
-        SCOPED_TRACE(target);
-        const ProcessResult run = Run({"in.jpg", target, "/q", "/y"});
-        EXPECT_EQ(run.out, "");
-        EXPECT_NE(CannotWriteReason(run.err, target), "") << run.err;
-        EXPECT_EQ(run.exitCode, 2);
-    }
-    EXPECT_EQ(ReadFileBytes(dir / "full/out.htm"), old);
-    EXPECT_FALSE(std::filesystem::exists(dir / "full/new.htm"));
-    EXPECT_FALSE(HasTemporaryFile(dir / "full"));
-}
-
-// Waits, with a deadline, until a temporary file shows in `folder`; false
-// when the process ended first or the deadline passed.
-bool WaitForTemporaryFile(pid_t child, const std::string& folder) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline && waitpid(child, &status, WNOHANG) == 0) {
-        if (HasTemporaryFile(folder)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
-// Ctrl-C as soon as the temporary file appears: SIGINT, which Wine turns
-// into the console's Ctrl-C event.
-TEST_F(WindowsNames, CtrlCRemovesTheTemporaryFile) {
-    std::filesystem::resize_file(dir.Write("big.jpg", ""), 400 << 20);  // sparse
-    dir.Write("out.htm", "keep me");
-    const pid_t child = StartProcess(Command({"big.jpg", "out.htm", "/q", "/y"}), dir.path());
-    ASSERT_GT(child, 0);
-    const bool seen = WaitForTemporaryFile(child, dir.path());
-    kill(child, seen ? SIGINT : SIGKILL);
-    waitpid(child, nullptr, 0);
-    ASSERT_TRUE(seen) << "no temporary file appeared while the page was written";
-    EXPECT_FALSE(HasTemporaryFile(dir.path()));
-    EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "keep me");
-}
-
-// Starts a run detached, as StartProcess does, with its standard output and
-// standard error going to the files `out` and `err`.
-pid_t StartCaptured(const std::vector<std::string>& command, const std::string& folder,
-                    const std::string& out, const std::string& err) {
-    std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$@\" >\"$OUT\" 2>\"$ERR\"", "sh"};
-    shell.insert(shell.end(), command.begin(), command.end());
-    setenv("OUT", out.c_str(), 1);
-    setenv("ERR", err.c_str(), 1);
-    return StartProcess(shell, folder);
-}
-
-// Without /Y, an entry that takes the target's name while the page is
-// written is the user's: the page does not replace it.
-TEST_F(WindowsNames, AnEntryThatAppearsMeanwhileIsKept) {
-    std::filesystem::resize_file(dir.Write("big.jpg", ""), 160 << 20);  // sparse
-    TempDir capture;
-    const pid_t child = StartCaptured(Command({"big.jpg", "out.htm", "/q"}), dir.path(),
-                                      capture / "out", capture / "err");
-    ASSERT_GT(child, 0);
-    const bool seen = WaitForTemporaryFile(child, dir.path());
-    if (seen) dir.Write("out.htm", "theirs");
-    if (!seen) kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(seen) << "no temporary file appeared while the page was written";
-    EXPECT_EQ(ReadFileBytes(capture / "out"), Stdout(Exists("out.htm")));
-    EXPECT_EQ(ReadFileBytes(capture / "err"), "");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
-    EXPECT_EQ(ReadFileBytes(dir / "out.htm"), "theirs");
-    EXPECT_FALSE(HasTemporaryFile(dir.path()));
-}
-
-// No test of a link that leads nowhere: Wine 8 cannot make one
-// (CreateSymbolicLinkW reports success and makes nothing), and it does not
-// see a POSIX link that leads nowhere at all, so Pixsling.exe under Wine
-// takes one for a missing entry, which its page then replaces.
 
 }  // namespace

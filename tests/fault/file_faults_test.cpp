@@ -188,19 +188,21 @@ TEST_F(FileFaults, AReadFailingPartWayIsReportedAndReplacesNothing) {
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.png", "out.htm"}));
 }
 
-TEST_F(FileFaults, AFileThatGrewGivesNoBlock) {
+// A file that grew or shrank between its look-up and its read gives no page,
+// to standard output, to another file, or onto itself (which is read whole
+// first): nothing is written, and the input keeps its bytes.
+TEST_F(FileFaults, AFileThatChangedSizeGivesNoPage) {
     const std::string input = dir.Write("in.png", "image bytes");
-    Faults().sizeError = -5;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(Convert(input, ""), "");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "ERROR: Input file \"" + input + "\" changed while it was read\n");
-}
-
-TEST_F(FileFaults, AFileThatShrankGivesNoBlock) {
-    const std::string input = dir.Write("in.png", "image bytes");
-    Faults().sizeError = 5;
-    EXPECT_EQ(Convert(input, ""), "");
-    EXPECT_EQ(Convert(input, dir / "out.htm"), "");
-    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"in.png"});
+    const std::string changed = "ERROR: Input file \"" + input + "\" changed while it was read\n";
+    for (const std::int64_t sizeError : {-5, 5}) {  // grew, shrank
+        for (const std::string& output : {std::string(), dir / "out.htm", input}) {
+            Faults() = FaultPlan{};
+            Faults().sizeError = sizeError;
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(Convert(input, output), "") << sizeError << " " << output;
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), changed) << sizeError << " " << output;
+            EXPECT_EQ(ReadFileBytes(input), "image bytes") << sizeError << " " << output;
+            EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"in.png"}) << sizeError << " " << output;
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "convert/base64.h"
 #include "convert/page_writer.h"
@@ -58,7 +59,7 @@ void CheckPage(const std::string& bytes, int width, std::size_t chunk) {
     StringSink sink;
     if (!WritePage(names, &source, static_cast<std::int64_t>(bytes.size()), width, &sink, chunk)
              .Complete() ||
-        sink.text != ReferenceBlock("a.png", "a.png", "png", bytes, EffectiveLineWidth(width))) {
+        sink.text != ReferenceBlock("a.png", "a.png", "png", bytes, ReferenceLineWidth(width))) {
         std::abort();
     }
 }
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     if (size < 3) return 0;
     const int width = static_cast<std::int8_t>(input[0]) * 3 + input[1] % 7;  // -384 to 387
     const bool crlf = (input[2] & 1) != 0;
-    ChooseLoop(input[2] / 2 % 3);
+    const std::vector<Base64Loop> loops = Base64LoopsHere();
+    UseBase64Loop(loops[input[2] / 2 % loops.size()].encode);
     const std::string bytes(reinterpret_cast<const char*>(input + 3), size - 3);
     char* text = nullptr;
     EncodeString64(reinterpret_cast<const unsigned char*>(bytes.data()), &text,
@@ -77,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     if (text == nullptr) std::abort();
     const std::string encoded(text);
     std::free(text);
-    if (encoded != ReferenceBase64(bytes, EffectiveLineWidth(width), crlf ? "\r\n" : "\n")) std::abort();
+    if (encoded != ReferenceBase64(bytes, ReferenceLineWidth(width), crlf ? "\r\n" : "\n")) std::abort();
     if (Decode(encoded) != bytes) std::abort();
     CheckPage(bytes, width, 3 + input[2] / 8 * 3);
     return 0;

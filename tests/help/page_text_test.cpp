@@ -153,18 +153,24 @@ TEST_F(Viewer, OtherKeysGoOnBelowTheTextShown) {
     EXPECT_EQ(Fake().snapshots[1], Page(3, 7, kMore));
 }
 
-TEST_F(Viewer, AZeroPrefixedKeyLeavesItsCodeForTheEndPrompt) {
-    Show(6, {kPageDown, kF1, kEsc});
-    // F1 at the second page prompt counts as another key: lines 8 and 9
-    // follow, and the end prompt takes the waiting 59 as its key, starting
-    // the pass again from line 0.
-    ExpectScreens({Page(0, 3, kMore), Page(4, 7, kMore), Page(0, 3, kMore)});
-}
-
-TEST_F(Viewer, AZeroPrefixedCodeIsDiscardedByTheNextPagePrompt) {
-    Show(6, {kF1, kEsc});
-    ASSERT_EQ(Fake().snapshots.size(), 2u);
-    EXPECT_FALSE(Fake().ranOutOfKeys);
+// F1 reads as 0 and then 59; the 0 counts as another key. The end prompt
+// takes the waiting 59 as its key and starts the pass again from line 0; a
+// page prompt first discards it, and waits.
+TEST_F(Viewer, TheCodeAfterAZeroPrefix) {
+    struct Case {
+        std::vector<std::vector<int>> keys;
+        std::vector<std::string> screens;
+    };
+    const Case cases[] = {
+        {{kPageDown, kF1, kEsc}, {Page(0, 3, kMore), Page(4, 7, kMore), Page(0, 3, kMore)}},
+        {{kF1, kEsc}, {Page(0, 3, kMore), Page(3, 7, kMore)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        ResetFake();
+        Show(6, c.keys);
+        ExpectScreens(c.screens);
+    }
 }
 
 TEST_F(Viewer, WindowHeightIsReadAgainBeforeEachLine) {

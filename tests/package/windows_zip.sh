@@ -1,6 +1,6 @@
 #!/bin/sh
 # Makes the zip from the Windows build tree and checks that it holds
-# Pixsling.exe and a README with CR LF line ends.
+# Pixsling.exe, a README and the licence, both with CR LF line ends.
 # Usage: windows_zip.sh CPackConfig.cmake
 set -eu
 config=$1
@@ -14,11 +14,19 @@ echo "package: $(basename "$zip")"
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 found=$(cd "$work/unpacked" && find . -type f | sort | tr '\n' ' ')
-want="./Pixsling-1.05-win64/Pixsling.exe ./Pixsling-1.05-win64/README.txt "
+want="./Pixsling-1.05-win64/LICENSE.txt ./Pixsling-1.05-win64/Pixsling.exe ./Pixsling-1.05-win64/README.txt "
 [ "$found" = "$want" ] || fail "zip holds: $found; want: $want"
-readme=$work/unpacked/Pixsling-1.05-win64/README.txt
-lines=$(wc -l <"$readme")
-crlf=$(grep -c "$(printf '\r')\$" "$readme" || true)
-[ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "$crlf of $lines README lines end in CR LF"
-head -n 1 "$readme" | grep -q '^# Pixsling' || fail "README does not start with its title"
-echo "zip: Pixsling.exe and a README of $lines CR LF lines"
+# check_text NAME FIRST_LINE: every line of NAME ends in CR LF, and it starts
+# with FIRST_LINE (a pattern).
+check_text() {
+  text=$work/unpacked/Pixsling-1.05-win64/$1
+  lines=$(wc -l <"$text")
+  crlf=$(grep -c "$(printf '\r')\$" "$text" || true)
+  [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "$crlf of $lines $1 lines end in CR LF"
+  head -n 1 "$text" | grep -q "$2" || fail "$1 does not start with $2"
+}
+check_text README.txt '^# Pixsling'
+check_text LICENSE.txt '^MIT License'
+grep -q 'Copyright (c) 2026 The Pixsling developers' "$work/unpacked/Pixsling-1.05-win64/LICENSE.txt" ||
+  fail "LICENSE.txt names no copyright holder"
+echo "zip: Pixsling.exe, a README and the licence, with CR LF line ends"

@@ -1,10 +1,16 @@
-// The encoder's loops, chosen in turn so that a test covers each of them.
+// Each of the encoder's loops that this processor runs, in use in turn.
 #pragma once
 
-#include "convert/base64.h"
+#include "convert/base64_loops.h"
 
-// 0: the fastest the processor has; 1: AVX2 at most; 2: the plain loop.
-inline void ChooseLoop(int loop) {
-    UseFastBase64(loop != 2);
-    if (loop == 1) UseAvx512Base64(false);
+// Runs `body` once with each loop in use, given the loop's name; the
+// fastest is in use again afterwards.
+template <typename Body>
+void ForEachBase64Loop(Body body) {
+    const std::vector<Base64Loop> loops = Base64LoopsHere();
+    for (const Base64Loop& loop : loops) {
+        UseBase64Loop(loop.encode);
+        body(loop.name);
+    }
+    UseBase64Loop(loops.front().encode);
 }

@@ -27,6 +27,12 @@ std::string ReferenceBase64(const std::string& bytes, int width, const std::stri
     return out;
 }
 
+int ReferenceLineWidth(int width) {
+    if (width < 4) return 0;
+    const long long rounded = static_cast<long long>(width) + (4 - width % 4) % 4;
+    return rounded > 2147483647LL ? 0 : static_cast<int>(rounded);
+}
+
 std::string ReferenceBlock(const std::string& path, const std::string& name,
                            const std::string& type, const std::string& bytes, int width) {
     return "<html><head></head><body>\r\nFile: " + name + "<p>\r\n<img alt=\"Inline image: " +

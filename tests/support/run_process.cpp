@@ -72,12 +72,12 @@ std::string CommandLine(const std::vector<std::string>& command) {
 }
 
 #ifdef PIXSLING_UNDER_WINE
-// Now and then (about once in a thousand runs) Wine fails to start the
-// program: nothing on either stream, and an end that the program never
-// chooses, since Pixsling.exe ends with 0, 1 or 2 and says why it fails.
-bool WineFailedToStart(const ProcessResult& run) {
+// Now and then (about once in a thousand runs) Wine fails to start a
+// program: nothing on either stream, and an end that Pixsling.exe never
+// chooses, since it ends with 0, 1 or 2. Other programs are not judged.
+bool WineFailedToStart(const std::vector<std::string>& command, const ProcessResult& run) {
     const bool programsCode = run.exitCode >= 0 && run.exitCode <= 2;
-    return run.out.empty() && run.err.empty() && !programsCode;
+    return command[0] == PIXSLING_WINE && run.out.empty() && run.err.empty() && !programsCode;
 }
 #endif
 
@@ -87,7 +87,7 @@ ProcessResult RunProcess(const std::vector<std::string>& command, const std::str
                          StdoutTarget target) {
     ProcessResult result = RunOnce(command, folder, target);
 #ifdef PIXSLING_UNDER_WINE
-    if (WineFailedToStart(result)) {
+    if (WineFailedToStart(command, result)) {
         std::printf("[ WINE RETRY ] Wine did not start the program (exit code %d, signal %d, no "
                     "output); one more run of: %s\n",
                     result.exitCode, result.signal, CommandLine(command).c_str());

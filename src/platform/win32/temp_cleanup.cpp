@@ -35,8 +35,11 @@ HANDLE CreateWatchedFile(const std::wstring& path) {
     DWORD error = ERROR_SUCCESS;
     {
         WatchGuard guard;
-        file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        // The right to delete it is asked for at its creation: a folder whose
+        // permissions let a file be made but not removed again refuses it
+        // then, before it exists, and never keeps a temporary file.
+        file = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         error = GetLastError();
         if (file != INVALID_HANDLE_VALUE) watched = path;
     }

@@ -1,0 +1,86 @@
+// File systems that cannot be faked: a crash right after a replacement, and
+// a file system that refuses to change permissions, on real mounts (root).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/reference_block.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+bool RunCommand(const std::vector<std::string>& command, const std::string& folder) {
+    const ProcessResult run = RunProcess(command, folder);
+    EXPECT_EQ(run.exitCode, 0) << command[0] << " " << command.back() << "\n" << run.err;
+    return run.exitCode == 0;
+}
+
+// The page of `path` as typed, followed by CR LF as in a file.
+std::string Page(const std::string& path, const std::string& bytes) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return ReferenceBlock(path, name, name.substr(name.rfind('.') + 1), bytes, 72) + "\r\n";
+}
+
+class RealFileSystems : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "needs root to mount file systems";
+    }
+    TempDir dir;
+};
+
+}  // namespace
+
+// XFS shut down with its log flushed, as a crash would leave it: a page that
+// replaced a file is there whole, not an empty file in the old one's place.
+TEST_F(RealFileSystems, ACrashRightAfterAReplacementKeepsAWholePage) {
+    const std::string image = dir / "xfs.img";
+    const std::string mount = dir / "mnt";
+    std::filesystem::create_directory(mount);
+    std::filesystem::resize_file(dir.Write("xfs.img", ""), 300u << 20);
+    ASSERT_TRUE(RunCommand({"/usr/sbin/mkfs.xfs", "-q", image}, dir.path()));
+    ASSERT_TRUE(RunCommand({"/usr/bin/mount", "-o", "loop", image, mount}, dir.path()));
+    const std::string bytes = ReadFileBytes(PIXSLING_SAMPLE);
+    dir.Write("mnt/p.jpg", bytes);
+    dir.Write("mnt/page.htm", "the old page");
+    RunCommand({"/usr/bin/sync"}, dir.path());
+    const ProcessResult converted = RunProcess({PIXSLING_BINARY, "p.jpg", "page.htm", "/Y", "/Q"}, mount);
+    RunCommand({"/usr/sbin/xfs_io", "-x", "-c", "shutdown -f", mount}, dir.path());
+    RunCommand({"/usr/bin/umount", mount}, dir.path());
+    ASSERT_TRUE(RunCommand({"/usr/bin/mount", "-o", "loop", image, mount}, dir.path()));
+    const std::string after = ReadFileBytes(mount + "/page.htm");
+    RunCommand({"/usr/bin/umount", mount}, dir.path());
+    EXPECT_EQ(converted.exitCode, 1) << converted.err;
+    EXPECT_EQ(after, Page("p.jpg", bytes));
+}
+
+// A file system that refuses chmod (bindfs --chmod-deny) over a nearly full
+// one: the refused permission copy is no reason to write in place, so the
+// full disk leaves the old file whole, and a new file can still be made.
+TEST_F(RealFileSystems, ARefusedChmodOnAFullDiskKeepsTheOldFile) {
+    const std::string small = dir / "small";
+    const std::string bound = dir / "bound";
+    std::filesystem::create_directory(small);
+    std::filesystem::create_directory(bound);
+    ASSERT_TRUE(RunCommand({"/usr/bin/mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", small}, dir.path()));
+    if (RunCommand({"/usr/bin/bindfs", "--chmod-deny", small, bound}, dir.path())) {
+        std::filesystem::resize_file(dir.Write("big.jpg", ""), 900000);
+        dir.Write("small/o.htm", "OLD");
+        const std::string bytes = ReadFileBytes(PIXSLING_SAMPLE);
+        dir.Write("p.jpg", bytes);
+        const ProcessResult full = RunProcess({PIXSLING_BINARY, dir / "big.jpg", "o.htm", "/Y", "/Q"}, bound);
+        const ProcessResult made = RunProcess({PIXSLING_BINARY, dir / "p.jpg", "n.htm", "/Q"}, bound);
+        EXPECT_EQ(full.err, "ERROR: Cannot write output file \"o.htm\": No space left on device\n");
+        EXPECT_EQ(full.exitCode, 2);
+        EXPECT_EQ(ReadFileBytes(bound + "/o.htm"), "OLD");
+        EXPECT_EQ(made.exitCode, 1) << made.err;
+        EXPECT_EQ(ReadFileBytes(bound + "/n.htm"), Page(dir / "p.jpg", bytes));
+        RunCommand({"/usr/bin/umount", bound}, dir.path());
+    }
+    RunCommand({"/usr/bin/umount", small}, dir.path());
+}

@@ -1,0 +1,166 @@
+#include "e2e/safety/run_row.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "support/sanitizer_report.h"
+#include "support/tool_output.h"
+
+namespace {
+
+const char kNobody[] = "65534";
+
+// The program, copied where another user can reach it: the checkout may lie
+// in a folder only its owner may enter.
+std::string ReachableProgram(const Scene& scene) {
+    const std::string copy = scene / ".program";
+    if (!std::filesystem::exists(copy)) {
+        std::filesystem::copy_file(PIXSLING_BINARY, copy);
+        chmod(copy.c_str(), 0755);
+    }
+    return copy;
+}
+
+// The command as the user "nobody" when we are root, else as ourselves
+// (whom permissions bind anyway).
+std::vector<std::string> AsNobody(std::vector<std::string> command, const Scene& scene) {
+    if (!IsRoot()) return command;
+    command.front() = ReachableProgram(scene);
+    std::vector<std::string> prefix = {"/usr/bin/setpriv", std::string("--reuid=") + kNobody,
+                                       std::string("--regid=") + kNobody, "--clear-groups"};
+    prefix.insert(prefix.end(), command.begin(), command.end());
+    return prefix;
+}
+
+std::vector<std::string> Command(const SafetyRow& row, const Scene& scene) {
+    std::vector<std::string> arguments = {Typed(row.input), TypedTarget(row)};
+    arguments.insert(arguments.end(), row.switches.begin(), row.switches.end());
+    arguments.push_back("/Q");
+    const std::vector<std::string> command = ToolCommand(arguments);
+    return row.asNobody ? AsNobody(command, scene) : command;
+}
+
+bool IsTemporaryName(const std::string& name) { return name.rfind(".pxs", 0) == 0; }
+
+// The folder where the row's temporary file shows.
+std::string TargetFolder(const SafetyRow& row, const Scene& scene) {
+    return std::filesystem::path(scene / row.target).parent_path().string();
+}
+
+bool HasTemporaryFile(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (IsTemporaryName(entry.path().filename().string())) return true;
+    }
+    return false;
+}
+
+[[noreturn]] void StartChild(const std::vector<std::string>& command, const std::string& folder,
+                             int ignored, int out, int err) {
+    setsid();
+    if (ignored != 0) signal(ignored, SIG_IGN);
+    const int input = open("/dev/null", O_RDONLY);
+    dup2(input, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+// Waits, with a deadline, until a temporary file shows in `folder`; false
+// when the process ended first (looked at without reaping it) or the deadline
+// passed.
+bool WaitForTemporaryFile(pid_t child, const std::string& folder) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (HasTemporaryFile(folder)) return true;
+        siginfo_t ended{};
+        const int looked = waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
+        if (looked == 0 && ended.si_pid == child) return false;
+    }
+    return false;
+}
+
+// What another program does while the tool is stopped mid-write.
+void Meanwhile(const SafetyRow& row, const Scene& scene, pid_t child) {
+    if (row.during == During::Signal) {
+        kill(child, row.signal);
+        return;
+    }
+    kill(child, SIGSTOP);
+    if (row.during == During::EntryAppears) scene.Write(row.target, "theirs");
+    if (row.during == During::InputRewritten) {
+        // The same size, other bytes: only the file's times tell.
+        RunProcess({"/bin/sh", "-c", "printf BBBB | dd of=\"$0\" conv=notrunc status=none",
+                    scene / row.input},
+                   scene.dir().path());
+    }
+    kill(child, SIGCONT);
+}
+
+std::string CommandLine(const std::vector<std::string>& command) {
+    std::string line;
+    for (const std::string& part : command) line += (line.empty() ? "" : " ") + part;
+    return line;
+}
+
+// Runs the row with something happening once its temporary file is there.
+ProcessResult RunWatched(const SafetyRow& row, const Scene& scene) {
+    const std::vector<std::string> command = Command(row, scene);
+    TempDir capture;
+    const int out = open((capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t child = fork();
+    if (child == 0) StartChild(command, scene.dir().path(), row.ignoredFromStart, out, err);
+    close(out);
+    close(err);
+    const bool seen = WaitForTemporaryFile(child, TargetFolder(row, scene));
+    if (seen) Meanwhile(row, scene, child);
+    EXPECT_TRUE(seen) << "no temporary file appeared while the page was written";
+    int status = 0;
+    waitpid(child, &status, 0);
+    ProcessResult result;
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    result.out = ReadFileBytes(capture / "out");
+    result.err = ReadFileBytes(capture / "err");
+    ExpectNoSanitizerReport(CommandLine(command), result.err, result.exitCode);
+    return result;
+}
+
+}  // namespace
+
+std::string Typed(const std::string& path) {
+    std::string typed = path;
+    if (kUnderWine) {
+        for (char& c : typed) c = c == '/' ? '\\' : c;
+    }
+    return typed;
+}
+
+std::string TypedTarget(const SafetyRow& row) {
+    return kUnderWine && !row.wineTarget.empty() ? row.wineTarget : Typed(row.target);
+}
+
+ProcessResult RunRow(const SafetyRow& row, const Scene& scene) {
+    if (row.during == During::Nothing) return RunProcess(Command(row, scene), scene.dir().path());
+    return RunWatched(row, scene);
+}
+
+std::vector<std::string> Leftovers(const Scene& scene) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scene.dir().path())) {
+        if (IsTemporaryName(entry.path().filename().string())) found.push_back(entry.path().string());
+    }
+    return found;
+}

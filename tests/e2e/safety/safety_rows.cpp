@@ -1,0 +1,480 @@
+// The safety table: every target and fault we know, with what must come of
+// each. Rows that Wine cannot show say why; they run on the POSIX program.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "e2e/safety/safety_row.h"
+#include "support/run_process.h"
+
+namespace {
+
+const char kNoDanglingLinksUnderWine[] =
+    "Wine does not see a POSIX link that leads nowhere (it takes it for a missing file) and "
+    "cannot make a Windows one (CreateSymbolicLinkW makes nothing)";
+const char kNoLinkOwnersUnderWine[] =
+    "Wine shows Pixsling.exe a POSIX link as the file it leads to and follows it by itself, so "
+    "neither the tool nor the kernel's protection of links in a sticky folder sees whose link it is";
+const char kNoFolderPermissionsUnderWine[] =
+    "setpriv: Wine runs as root here, whom folder permissions do not bind, and will not run as "
+    "another user in root's Wine prefix";
+const char kNoAclsUnderWine[] = "Wine stores no ACLs or extended attributes of a Windows file";
+// Windows programs have no such attribute to ask for; a Windows folder that
+// lets files be made but not removed refuses the temporary file at once,
+// since its right to be deleted is asked for when it is made, which Wine
+// grants whatever the Linux attribute says.
+const char kAppendOnlyFaultUnderWine[] =
+    "chattr +a is a Linux attribute that no Windows call reports and Wine does not honour when "
+    "a file is made: Pixsling.exe is let make its temporary file there, then can neither rename "
+    "nor remove it";
+const char kNoOwnersUnderWine[] = "Windows files have no POSIX owner, group or set-ID bits";
+const char kNoSuchSignalUnderWine[] =
+    "Windows has no such signal: Wine turns SIGINT alone into a console event (Ctrl-C)";
+const char kNoIgnoredSignalsUnderWine[] =
+    "a Windows process inherits no ignored signals: Wine sets its own handlers whatever it was "
+    "started with";
+
+const std::string kNoSpace = "No space left on device";
+const std::string kWineNoSpace = "Disk full.";
+
+SafetyRow Row(const std::string& name, const std::string& target,
+              const std::vector<std::string>& switches, const Outcome& expected) {
+    SafetyRow row;
+    row.name = name;
+    row.target = target;
+    row.switches = switches;
+    row.expected = expected;
+    return row;
+}
+
+SafetyRow PosixOnly(SafetyRow row, const char* why) {
+    row.runs = Runs::PosixOnly;
+    row.whyNotUnderWine = why;
+    return row;
+}
+
+Outcome Written(const std::string& checked = "") {
+    Outcome outcome;
+    outcome.checked = checked;
+    return outcome;
+}
+
+Outcome RefusedAsExisting(const std::string& checked = "", Left left = Left::Unchanged) {
+    Outcome outcome;
+    outcome.exitCode = 2;
+    outcome.alreadyExists = true;
+    outcome.checked = checked;
+    outcome.left = left;
+    return outcome;
+}
+
+Outcome CannotWrite(const std::string& posixReason, const std::string& wineReason,
+                    Left left = Left::Unchanged, const std::string& checked = "") {
+    Outcome outcome;
+    outcome.exitCode = 2;
+    outcome.posixReason = posixReason;
+    outcome.wineReason = wineReason;
+    outcome.left = left;
+    outcome.checked = checked;
+    return outcome;
+}
+
+std::string Sample() { return ReadFileBytes(PIXSLING_SAMPLE); }
+
+void SampleAndOld(Scene& scene, const std::string& target) {
+    scene.Write("a.jpg", Sample());
+    scene.Write(target, "keep me");
+}
+
+void SampleOnly(Scene& scene) { scene.Write("a.jpg", Sample()); }
+
+// ---- Plain targets -----------------------------------------------------------
+void AddPlainTargets(std::vector<SafetyRow>& rows) {
+    SafetyRow existing = Row("ExistingFileWithoutY", "out.htm", {}, RefusedAsExisting());
+    existing.setUp = [](Scene& scene) { SampleAndOld(scene, "out.htm"); };
+    rows.push_back(existing);
+    SafetyRow replaced = Row("ExistingFileWithY", "out.htm", {"/Y"}, Written());
+    replaced.setUp = existing.setUp;
+    rows.push_back(replaced);
+    SafetyRow fresh = Row("NewFile", "new.htm", {}, Written());
+    fresh.setUp = SampleOnly;
+    rows.push_back(fresh);
+
+    // What the folder holds shows that it was left alone.
+    SafetyRow folder = Row("AFolder", "folder.htm", {"/Y"},
+                           CannotWrite("It is a folder", "It is a folder", Left::Unchanged,
+                                       "folder.htm/inside.txt"));
+    folder.setUp = [](Scene& scene) {
+        SampleOnly(scene);
+        scene.MakeFolder("folder.htm");
+        scene.Write("folder.htm/inside.txt", "mine");
+    };
+    rows.push_back(folder);
+    SafetyRow missing = Row("AMissingFolder", "no/such/out.htm", {"/Y"},
+                            CannotWrite("No such file or directory", "Path not found.", Left::Nothing));
+    missing.setUp = SampleOnly;
+    rows.push_back(missing);
+}
+
+// The null device: it exists, so it needs /Y, and then takes the page
+// directly, leaving nothing in the folder.
+void AddDevices(std::vector<SafetyRow>& rows) {
+    for (const bool overwrite : {false, true}) {
+        Outcome outcome = overwrite ? Written() : RefusedAsExisting();
+        outcome.left = Left::Unchanged;  // the device reads empty before and after
+        outcome.alsoCheck = [](const Scene& scene) {
+            EXPECT_EQ(ListFolder(scene.dir()), std::vector<std::string>{"a.jpg"});
+        };
+        SafetyRow row = Row(overwrite ? "TheNullDeviceWithY" : "TheNullDeviceWithoutY", "/dev/null",
+                            overwrite ? std::vector<std::string>{"/Y"} : std::vector<std::string>{},
+                            outcome);
+        row.wineTarget = "NUL";
+        row.setUp = SampleOnly;
+        rows.push_back(row);
+    }
+}
+
+// ---- Symbolic links -----------------------------------------------------------
+// A link is an existing entry, even one that leads nowhere; with /Y the page
+// goes where it leads and the link stays.
+void AddLinks(std::vector<SafetyRow>& rows) {
+    const auto dangling = [](Scene& scene) {
+        SampleOnly(scene);
+        ASSERT_EQ(symlink("missing.htm", (scene / "d.htm").c_str()), 0);
+    };
+    const auto linkKept = [](const std::string& link) {
+        return [link](const Scene& scene) { EXPECT_TRUE(std::filesystem::is_symlink(scene / link)); };
+    };
+    SafetyRow refused = Row("ADanglingLinkWithoutY", "d.htm", {},
+                            RefusedAsExisting("missing.htm", Left::Nothing));
+    refused.setUp = dangling;
+    rows.push_back(PosixOnly(refused, kNoDanglingLinksUnderWine));
+    Outcome followed = Written("missing.htm");
+    followed.alsoCheck = linkKept("d.htm");
+    SafetyRow written = Row("ADanglingLinkWithY", "d.htm", {"/Y"}, followed);
+    written.setUp = dangling;
+    rows.push_back(PosixOnly(written, kNoDanglingLinksUnderWine));
+
+    const auto toAFile = [](Scene& scene) {
+        SampleAndOld(scene, "real.htm");
+        ASSERT_EQ(symlink("real.htm", (scene / "l.htm").c_str()), 0);
+    };
+    SafetyRow linkRefused = Row("ALinkToAFileWithoutY", "l.htm", {}, RefusedAsExisting("real.htm"));
+    linkRefused.setUp = toAFile;
+    rows.push_back(linkRefused);
+    Outcome throughLink = Written("real.htm");
+    throughLink.alsoCheck = linkKept("l.htm");
+    SafetyRow linkWritten = Row("ALinkToAFileWithY", "l.htm", {"/Y"}, throughLink);
+    linkWritten.setUp = toAFile;
+    rows.push_back(linkWritten);
+}
+
+// In a folder open to all (as /tmp is), another user's link never leads a
+// page onto a file of ours, as the kernel's own rule for links has it; our
+// own link there is followed as anywhere.
+void AddSharedFolderLinks(std::vector<SafetyRow>& rows) {
+    for (const bool theirs : {true, false}) {
+        Outcome outcome = theirs ? CannotWrite("Permission denied", "", Left::Unchanged, "precious.txt")
+                                 : Written("precious.txt");
+        SafetyRow row = Row(theirs ? "AnotherUsersLinkInASharedFolder" : "OurLinkInASharedFolder",
+                            "tmp/out.htm", {"/Y"}, outcome);
+        row.needsRoot = true;
+        row.setUp = [theirs](Scene& scene) {
+            SampleOnly(scene);
+            scene.MakeFolder("tmp");
+            scene.SetMode("tmp", 01777);
+            const std::string precious = scene.Write("precious.txt", "mine");
+            ASSERT_EQ(symlink(precious.c_str(), (scene / "tmp/out.htm").c_str()), 0);
+            if (theirs) {
+                ASSERT_EQ(lchown((scene / "tmp/out.htm").c_str(), 65534, 65534), 0);
+            }
+        };
+        rows.push_back(theirs ? PosixOnly(row, kNoLinkOwnersUnderWine) : row);
+    }
+}
+
+// ---- Folders that take no temporary file ----------------------------------------
+// A read-only folder: the page goes into a writable file itself (an image
+// converted onto itself is read whole first); a file nobody may write stays.
+void AddReadOnlyFolder(std::vector<SafetyRow>& rows) {
+    struct Case {
+        const char* name;
+        const char* file;
+        unsigned mode;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"AWritableFileInAReadOnlyFolder", "ro/out.htm", 0666, Written()},
+        {"AFileNobodyMayWriteInAReadOnlyFolder", "ro/out.htm", 0644,
+         CannotWrite("Permission denied", "")},
+        {"AnImageOntoItselfInAReadOnlyFolder", "ro/self.jpg", 0666, Written()},
+    };
+    for (const Case& c : cases) {
+        SafetyRow row = Row(c.name, c.file, {"/Y"}, c.outcome);
+        const std::string file = c.file;
+        const bool self = file == "ro/self.jpg";
+        if (self) row.input = file;
+        const unsigned mode = c.mode;
+        row.setUp = [file, mode, self](Scene& scene) {
+            SampleOnly(scene);
+            scene.MakeFolder("ro");
+            scene.Write(file, self ? Sample() : std::string(5000, 'o'));
+            scene.SetMode(file, mode);
+            scene.SetMode("ro", 0555);
+        };
+        row.asNobody = true;
+        rows.push_back(PosixOnly(row, kNoFolderPermissionsUnderWine));
+    }
+}
+
+// An append-only folder would keep a temporary file for good: a replaced
+// file is written in place, a new one is refused, and nothing is added.
+void AddAppendOnlyFolder(std::vector<SafetyRow>& rows) {
+    const auto onlyTheOldFile = [](const Scene& scene) {
+        std::vector<std::string> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(scene / "log")) {
+            entries.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(entries, std::vector<std::string>{"out.htm"});
+    };
+    const auto setUp = [](Scene& scene) {
+        SampleOnly(scene);
+        scene.MakeFolder("log");
+        scene.Write("log/out.htm", "OLD");
+        ASSERT_TRUE(scene.MakeAppendOnly("log"));
+    };
+    Outcome inPlace = Written();
+    inPlace.alsoCheck = onlyTheOldFile;
+    SafetyRow replaced = Row("AFileInAnAppendOnlyFolder", "log/out.htm", {"/Y"}, inPlace);
+    Outcome refused = CannotWrite("Operation not permitted", "", Left::Nothing);
+    refused.alsoCheck = onlyTheOldFile;
+    SafetyRow fresh = Row("ANewFileInAnAppendOnlyFolder", "log/new.htm", {}, refused);
+    for (SafetyRow* row : {&replaced, &fresh}) {
+        row->setUp = setUp;
+        row->needsRoot = true;
+        rows.push_back(PosixOnly(*row, kAppendOnlyFaultUnderWine));
+    }
+}
+
+// ---- Full disks ---------------------------------------------------------------
+// Written in place where no temporary file may be made, the page's size is
+// reserved first: a full disk shows while the old file is still whole.
+void AddFullDiskInPlace(std::vector<SafetyRow>& rows) {
+    SafetyRow row = Row("AFullDiskUnderAFileWrittenInPlace", "disk/out.htm", {"/Y"},
+                        CannotWrite(kNoSpace, ""));
+    row.input = "big.jpg";
+    row.needsRoot = true;
+    row.asNobody = true;
+    row.setUp = [](Scene& scene) {
+        ASSERT_TRUE(scene.Mount("disk", "size=256k"));
+        scene.WriteZeros("big.jpg", 1u << 20);
+        scene.Write("disk/out.htm", std::string(100000, 'o'));
+        scene.SetMode("disk/out.htm", 0666);
+        scene.SetMode("disk", 0555);
+    };
+    rows.push_back(PosixOnly(row, kNoFolderPermissionsUnderWine));
+}
+
+// A disk with no inode left for a temporary file is full, not forbidden: an
+// existing file is never written in place there, where a failure part way
+// would destroy it, and a new one cannot be made.
+void AddNoRoomForATemporaryFile(std::vector<SafetyRow>& rows) {
+    const auto setUp = [](Scene& scene) {
+        ASSERT_TRUE(scene.Mount("full", "size=1m,nr_inodes=2"));
+        SampleOnly(scene);
+        scene.Write("full/out.htm", std::string(5000, 'x'));
+    };
+    SafetyRow refused = Row("NoRoomForATemporaryFileWithoutY", "full/out.htm", {}, RefusedAsExisting());
+    SafetyRow replaced = Row("NoRoomForATemporaryFileBesideAFile", "full/out.htm", {"/Y"},
+                             CannotWrite(kNoSpace, kWineNoSpace));
+    SafetyRow fresh = Row("NoRoomForATemporaryFileForANewFile", "full/new.htm", {"/Y"},
+                          CannotWrite(kNoSpace, kWineNoSpace, Left::Nothing));
+    for (SafetyRow* row : {&refused, &replaced, &fresh}) {
+        row->setUp = setUp;
+        row->needsRoot = true;
+        rows.push_back(*row);
+    }
+}
+
+// Room for the temporary file but not for the page, deep in long folder
+// names: the old file stays and the temporary file goes.
+void AddFullDiskAtALongPath(std::vector<SafetyRow>& rows) {
+    const std::string folder = "disk/" + std::string(150, 'f') + "/" + std::string(120, 'g');
+    SafetyRow row = Row("AFullDiskAtALongPath", folder + "/out.htm", {"/Y"},
+                        CannotWrite(kNoSpace, kWineNoSpace));
+    row.input = "big.png";
+    row.needsRoot = true;
+    row.setUp = [folder](Scene& scene) {
+        ASSERT_TRUE(scene.Mount("disk", "size=1m"));
+        scene.MakeFolder(folder);
+        scene.Write(folder + "/out.htm", "keep me");
+        std::string bytes(2 << 20, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 >> 5);
+        scene.Write("big.png", bytes);
+    };
+    rows.push_back(row);
+}
+
+// ---- While the page is written ----------------------------------------------------
+void AddMeanwhile(std::vector<SafetyRow>& rows) {
+    // Without /Y the page never replaces an entry, not even one that came
+    // while it was being written.
+    SafetyRow appears = Row("AnEntryThatAppearsMeanwhile", "out.htm", {},
+                            RefusedAsExisting("", Left::Appeared));
+    appears.input = "big.png";
+    appears.during = During::EntryAppears;
+    appears.setUp = [](Scene& scene) { scene.WriteZeros("big.png", 160u << 20); };
+    rows.push_back(appears);
+
+    // A file written to while it is read gives no page: the old target stays.
+    Outcome noPage = CannotWrite("", "");
+    noPage.errorLine = "ERROR: Input file \"big.png\" changed while it was read";
+    SafetyRow rewritten = Row("AnInputRewrittenWhileRead", "out.htm", {"/Y"}, noPage);
+    rewritten.input = "big.png";
+    rewritten.during = During::InputRewritten;
+    rewritten.setUp = [](Scene& scene) {
+        scene.WriteZeros("big.png", 64u << 20);
+        scene.Write("out.htm", "OLD");
+    };
+    rows.push_back(rewritten);
+}
+
+// Every signal that ends the process by default and comes from outside it
+// removes the temporary file; one ignored from the start stops nothing.
+void AddSignals(std::vector<SafetyRow>& rows) {
+    const struct {
+        int number;
+        const char* name;
+    } signals[] = {{SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},
+                   {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},
+                   {SIGALRM, "SIGALRM"}, {SIGXCPU, "SIGXCPU"},     {SIGVTALRM, "SIGVTALRM"},
+                   {SIGPROF, "SIGPROF"}, {SIGRTMIN + 3, "SIGRTMIN3"}};
+    for (const auto& s : signals) {
+        Outcome ended = CannotWrite("", "");
+        ended.endedBySignal = s.number;
+        SafetyRow row = Row(std::string("MidWrite") + s.name, "out.htm", {"/Y"}, ended);
+        row.input = "big.png";
+        row.during = During::Signal;
+        row.signal = s.number;
+        row.setUp = [](Scene& scene) {
+            scene.WriteZeros("big.png", 384u << 20);
+            scene.Write("out.htm", "OLD");
+        };
+        rows.push_back(s.number == SIGINT ? row : PosixOnly(row, kNoSuchSignalUnderWine));
+    }
+    for (const auto& s : signals) {
+        if (s.number != SIGINT && s.number != SIGTERM && s.number != SIGHUP && s.number != SIGQUIT) continue;
+        SafetyRow row = Row(std::string("IgnoredFromTheStart") + s.name, "out.htm", {"/Y"}, Written());
+        row.input = "big.png";
+        row.during = During::Signal;
+        row.signal = s.number;
+        row.ignoredFromStart = s.number;
+        row.setUp = [](Scene& scene) {
+            scene.WriteZeros("big.png", 128u << 20);
+            scene.Write("out.htm", "OLD");
+        };
+        rows.push_back(PosixOnly(row, kNoIgnoredSignalsUnderWine));
+    }
+}
+
+// ---- What a replaced or new file keeps --------------------------------------------
+std::string Run(const Scene& scene, const std::vector<std::string>& command) {
+    return RunProcess(command, scene.dir().path()).out;
+}
+
+unsigned ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// A replaced file keeps its ACL and extended attributes; a new file gets
+// what the folder's default ACL gives any new file.
+void AddAcls(std::vector<SafetyRow>& rows) {
+    Outcome kept = Written();
+    kept.alsoCheck = [](const Scene& scene) {
+        EXPECT_EQ(Run(scene, {"/usr/bin/getfacl", "-cp", scene / "acl.htm"}), scene.Noted("acl"));
+        EXPECT_EQ(Run(scene, {"/usr/bin/getfattr", "--only-values", "-n", "user.note", scene / "acl.htm"}),
+                  "kept");
+    };
+    SafetyRow replaced = Row("AReplacedFileKeepsItsAcl", "acl.htm", {"/Y"}, kept);
+    replaced.setUp = [](Scene& scene) {
+        SampleOnly(scene);
+        scene.Write("acl.htm", "OLD");
+        scene.SetMode("acl.htm", 0600);
+        ASSERT_TRUE(scene.Tool({"/usr/bin/setfacl", "-m", "u:daemon:rw", scene / "acl.htm"}));
+        ASSERT_TRUE(scene.Tool({"/usr/bin/setfattr", "-n", "user.note", "-v", "kept", scene / "acl.htm"}));
+        scene.Note("acl", Run(scene, {"/usr/bin/getfacl", "-cp", scene / "acl.htm"}));
+        ASSERT_NE(scene.Noted("acl").find("user:daemon:rw-"), std::string::npos) << scene.Noted("acl");
+    };
+    rows.push_back(PosixOnly(replaced, kNoAclsUnderWine));
+
+    Outcome likeTouch = Written();
+    likeTouch.alsoCheck = [](const Scene& scene) {
+        ASSERT_TRUE(scene.Tool({"/usr/bin/touch", scene / "private/touched"}));
+        EXPECT_EQ(ModeOf(scene / "private/new.htm"), ModeOf(scene / "private/touched"));
+        EXPECT_EQ(ModeOf(scene / "private/new.htm"), 0600u);
+    };
+    SafetyRow fresh = Row("ANewFileFollowsTheFoldersDefaultAcl", "private/new.htm", {}, likeTouch);
+    fresh.setUp = [](Scene& scene) {
+        SampleOnly(scene);
+        scene.MakeFolder("private");
+        ASSERT_TRUE(scene.Tool({"/usr/bin/setfacl", "-d", "-m", "g::---,o::---", scene / "private"}));
+    };
+    rows.push_back(fresh);
+}
+
+// Owner and group stay where they may; set-ID bits never come to mean
+// another user.
+void AddOwners(std::vector<SafetyRow>& rows) {
+    Outcome ownerKept = Written();
+    ownerKept.alsoCheck = [](const Scene& scene) {
+        struct stat info {};
+        ASSERT_EQ(stat((scene / "theirs.htm").c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+        EXPECT_EQ(info.st_mode & 07777, 04751u);
+    };
+    SafetyRow theirs = Row("AnotherUsersFileKeepsItsOwner", "theirs.htm", {"/Y"}, ownerKept);
+    theirs.setUp = [](Scene& scene) {
+        SampleAndOld(scene, "theirs.htm");
+        ASSERT_EQ(chown((scene / "theirs.htm").c_str(), 65534, 65534), 0);
+        scene.SetMode("theirs.htm", 04751);
+    };
+
+    Outcome setIdDropped = Written();
+    setIdDropped.alsoCheck = [](const Scene& scene) {
+        struct stat info {};
+        ASSERT_EQ(stat((scene / "roots.htm").c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_mode & 07777, 0777u);
+    };
+    // Nobody replaces root's set-ID file in a folder open to all.
+    SafetyRow roots = Row("RootsSetIdFileReplacedByAnotherUser", "roots.htm", {"/Y"}, setIdDropped);
+    roots.asNobody = true;
+    roots.setUp = [](Scene& scene) {
+        SampleAndOld(scene, "roots.htm");
+        scene.SetMode("roots.htm", 06777);
+        ASSERT_EQ(chmod(scene.dir().path().c_str(), 0777), 0);
+    };
+    for (SafetyRow* row : {&theirs, &roots}) {
+        row->needsRoot = true;
+        rows.push_back(PosixOnly(*row, kNoOwnersUnderWine));
+    }
+}
+
+}  // namespace
+
+std::vector<SafetyRow> SafetyRows() {
+    std::vector<SafetyRow> rows;
+    for (const auto add : {AddPlainTargets, AddDevices, AddLinks, AddSharedFolderLinks,
+                           AddReadOnlyFolder, AddAppendOnlyFolder, AddFullDiskInPlace,
+                           AddNoRoomForATemporaryFile, AddFullDiskAtALongPath, AddMeanwhile,
+                           AddSignals, AddAcls, AddOwners}) {
+        add(rows);
+    }
+    return rows;
+}

@@ -1,0 +1,46 @@
+// The folder a safety row runs in: what its set-up made, and how to undo what
+// a test folder's removal cannot (mounts, append-only flags).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+class Scene {
+public:
+    Scene() = default;
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const TempDir& dir() const { return dir_; }
+    std::string operator/(const std::string& name) const { return dir_ / name; }
+    std::string Write(const std::string& name, const std::string& bytes) const;
+    // A sparse file of `size` zero bytes: long to convert, free on the disk.
+    void WriteZeros(const std::string& name, unsigned long long size) const;
+    void MakeFolder(const std::string& name) const;
+    void SetMode(const std::string& name, unsigned mode) const;
+    // Runs a helper program in the folder; false when it fails.
+    bool Tool(const std::vector<std::string>& command) const;
+
+    // A small tmpfs at `name`, unmounted at the end; false where the system
+    // refuses to mount it.
+    bool Mount(const std::string& name, const std::string& options);
+    // `chattr +a` on a folder, taken off at the end.
+    bool MakeAppendOnly(const std::string& name);
+
+    // What a set-up saw, for the row's own checks afterwards.
+    void Note(const std::string& key, const std::string& value) { notes_[key] = value; }
+    std::string Noted(const std::string& key) const;
+
+private:
+    TempDir dir_;
+    std::vector<std::function<void()>> undo_;
+    std::map<std::string, std::string> notes_;
+};
+
+// Whether the tests run as root (who can mount, chown and chattr).
+bool IsRoot();

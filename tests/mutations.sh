@@ -1,0 +1,65 @@
+#!/bin/sh
+# Hand-made bugs, each of which a named test must catch. Each is put in turn
+# into a scratch copy of the sources (the tree itself is never changed); the
+# test named beside it must then fail. A bug that no longer applies (its
+# code has moved) fails the script too, so that this list follows the code.
+#
+#   tests/mutations.sh        from the top of the source tree; needs cmake,
+#                             g++ and GoogleTest, as the POSIX build does
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+(cd "$root" && git ls-files -z | xargs -0 cp --parents -t "$scratch")
+cmake -S "$scratch" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DPIXSLING_SANITIZE=OFF \
+  -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON > "$scratch/configure.log"
+jobs=$(nproc)
+missed=0
+
+# mutate NAME FILE FROM TO TARGET FILTER: FROM (once, literally) becomes TO in
+# FILE; the test program TARGET, run for FILTER, must fail.
+mutate() {
+  name=$1 file=$scratch/$2 target=$5 filter=$6
+  cp "$file" "$file.kept"
+  FROM=$3 TO=$4 perl -0pi -e 's/\Q$ENV{FROM}\E/$ENV{TO}/' "$file"
+  if cmp -s "$file" "$file.kept"; then
+    echo "NOT APPLIED: $name ($2 no longer holds the code)"; missed=1
+  elif ! cmake --build "$scratch/build" -j"$jobs" --target "$target" > "$scratch/build.log" 2>&1; then
+    echo "NOT BUILT: $name"; tail -n 20 "$scratch/build.log"; missed=1
+  elif "$scratch/build/tests/$target" --gtest_filter="$filter" > "$scratch/test.log" 2>&1; then
+    echo "MISSED: $name (by $filter)"; missed=1
+  else
+    echo "caught: $name (by $filter)"
+  fi
+  mv "$file.kept" "$file"
+}
+
+mutate "an extension matched as a prefix" src/app/conversion_run.cpp \
+  'EqualIgnoringCase(extension, accepted, 0)' \
+  'EqualIgnoringCase(extension, accepted, static_cast<std::int32_t>(std::strlen(accepted)))' \
+  conversion_e2e_test Conversion.AcceptedExtensions
+mutate "the size limit off by one" src/convert/file_data.cpp \
+  'if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount)))' \
+  'if (size >= static_cast<std::uint64_t>(std::min(most, kLargestCount)))' \
+  convert_test OpenInput.TheLargestInputOpensAndOneByteMoreIsRefused
+mutate "no flush of standard output before a failed load's reason" src/app/conversion_run.cpp \
+  'std::int64_t largest) {
+    std::fflush(stdout);' \
+  'std::int64_t largest) {' \
+  conversion_e2e_test Conversion.AFailedLoadIsToldAfterTheLinesBeforeIt
+mutate "a file read whole without the check of its end" src/convert/file_data.cpp \
+  'confirmEnd && PlatformReadInput(file, &extra, 1) != 0' \
+  'confirmEnd && PlatformReadInput(file, &extra, 0) != 0' \
+  file_faults_test FileFaults.AFileThatChangedSizeGivesNoPage
+mutate "SIGQUIT dropped from the signals that remove the temporary file" \
+  src/platform/posix/ending_signals.cpp 'SIGHUP, SIGINT, SIGQUIT, SIGTERM' 'SIGHUP, SIGINT, SIGTERM' \
+  file_safety_e2e_test FileSafety.ASignalMidWriteLeavesTheTargetAndNoTemporaryFile
+mutate "keys typed ahead kept at a prompt" src/help/key_prompt.cpp \
+  '    PlatformDiscardKeys();
+' '' \
+  page_text_test Viewer.TheCodeAfterAZeroPrefix
+for sweep in EncodeString64.MatchesThePlainEncoderOnRandomInput WritePage.ChunkedPagesMatchTheReference; do
+  mutate "widths rounded down to whole groups" src/convert/base64.cpp \
+    'return (width + 3) / 4 * 4;' 'return width / 4 * 4;' convert_test "$sweep"
+done
+exit "$missed"
