@@ -110,15 +110,28 @@ TEST_F(StandardInput, MessagesNameStandardInput) {
     EXPECT_EQ(run.exitCode, 1);
 }
 
-// A lone "-" is standard input even beside a file of that name, which a
-// longer path reaches.
+// A lone "-" is standard input even beside a file of that name. A path
+// reaches the file: on Windows ".\-", whose backslash ends the search for
+// an extension, so the bytes tell the type; on POSIX "./-", whose
+// extension, from its last dot, is "./-": the type check refuses it without
+// "/FORCE", and with it the page carries it as the type.
 TEST_F(StandardInput, ALoneDashIsNeverTheFileNamedDash) {
-    const std::string path = dir.Write("-", "GIF89a from the file");
+    const std::string inFile = "GIF89a from the file";
+    dir.Write("-", inFile);
     const ProcessResult stdin = Run({"-", "/uri", "/q"}, {InputKind::Pipe, Sample()});
     EXPECT_EQ(stdin.out, Stdout(Expected(Form::Uri, kStandardInput, Sample()) + "\n"));
-    const ProcessResult file = Run({path, "/uri", "/q"}, {InputKind::Pipe, Sample()});
-    EXPECT_EQ(file.out,
-              Stdout("data:image/gif;base64," + ReferenceBase64("GIF89a from the file", 0, "") + "\n"));
+    if (kUnderWine) {
+        const ProcessResult file = Run({".\\-", "/uri", "/q"}, {InputKind::Pipe, Sample()});
+        EXPECT_EQ(file.out,
+                  Stdout("data:image/gif;base64," + ReferenceBase64(inFile, 0, "") + "\n"));
+        return;
+    }
+    const ProcessResult refused = Run({"./-", "/uri"}, {InputKind::Pipe, Sample()});
+    EXPECT_EQ(refused.out, Banner() + "ERROR: Unsupported image type './-' - use /FORCE\n");
+    EXPECT_EQ(refused.exitCode, 2);
+    const ProcessResult forced = Run({"./-", "/uri", "/q", "/force"}, {InputKind::Pipe, Sample()});
+    EXPECT_EQ(forced.out, "data:image//-;base64," + ReferenceBase64(inFile, 0, "") + "\n");
+    EXPECT_EQ(forced.exitCode, 1);
 }
 
 // No page from an empty input, with or without "/FORCE", nor from a
@@ -129,7 +142,7 @@ TEST_F(StandardInput, EmptyInputsAndTerminalsGiveNoPage) {
         for (const char* force : {"/q", "/force"}) {
             const ProcessResult run = Run({"-", "/q", force, "out.htm"}, {kind, ""});
             EXPECT_EQ(run.out, "") << force;
-            EXPECT_EQ(run.err, empty) << force;
+            EXPECT_EQ(run.err, Stdout(empty)) << force;
             EXPECT_EQ(run.exitCode, 2) << force;
         }
     }

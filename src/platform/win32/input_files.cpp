@@ -73,7 +73,13 @@ bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
     stamp->piped = type == FILE_TYPE_PIPE;
     if (type != FILE_TYPE_DISK) return type != FILE_TYPE_UNKNOWN || GetLastError() == ERROR_SUCCESS;
     BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(file->handle, &information)) return false;
+    if (!GetFileInformationByHandle(file->handle, &information)) {
+        // A standard input that reads but tells neither its size nor its
+        // times (Wine passes a redirected file so) is read to its end, as a
+        // pipe is. A file opened by name must answer.
+        stamp->piped = !file->owned;
+        return !file->owned;
+    }
     stamp->size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
                   information.nFileSizeLow;
     stamp->modified = TimeValue(information.ftLastWriteTime);
