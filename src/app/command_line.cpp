@@ -15,6 +15,7 @@ void ApplyWidth(const char* argument, RunSettings* settings) {
     if (std::strlen(argument) < 4) return;
     const std::int32_t width = ReadDecimal(argument + 3);
     settings->width = width < 0 ? 0 : width;
+    settings->widthGiven = true;
 }
 
 // Gives true for a help request.
@@ -22,6 +23,10 @@ bool ApplySwitch(const char* argument, RunSettings* settings) {
     if (std::strcmp(argument, "/?") == 0 || EqualIgnoringCase(argument, "/H", 0)) return true;
     if (EqualIgnoringCase(argument, "/FORCE", 0)) {
         settings->force = true;
+    } else if (EqualIgnoringCase(argument, "/URI", 0)) {
+        settings->form = PageForm::Uri;
+    } else if (EqualIgnoringCase(argument, "/IMG", 0)) {
+        settings->form = PageForm::Image;
     } else if (EqualIgnoringCase(argument, "/DEBUG", 0)) {
         // accepted and without effect
     } else if (EqualIgnoringCase(argument, "/Q", 2)) {
@@ -56,7 +61,8 @@ ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings) {
         if (IsLongOption(argument, &longOption)) return longOption;
         // Decided before the '-' rewrite: "-a/b" stays a switch.
         const bool slashPath = argument[0] == '/' && PlatformArgumentIsPath(argument);
-        if (argument[0] == '-') argument[0] = '/';
+        const bool standardInput = std::strcmp(argument, kStandardInputArgument) == 0;
+        if (argument[0] == '-' && !standardInput) argument[0] = '/';
         if (argument[0] != '/' || slashPath) {
             if (settings->positionalCount == kMostPositional) {
                 return ArgumentsOutcome::TooManyParameters;
@@ -67,6 +73,10 @@ ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings) {
         }
     }
     return ArgumentsOutcome::Convert;
+}
+
+std::int32_t PageWidth(const RunSettings& settings) {
+    return settings.form == PageForm::Uri && !settings.widthGiven ? 0 : settings.width;
 }
 
 void PrintVersion() { std::printf("%s %s\n", kToolName, kToolVersion); }

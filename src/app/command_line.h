@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "convert/page_writer.h"
+
 constexpr int kMostPositional = 5;
 constexpr std::int32_t kDefaultWidth = 72;
 
@@ -13,14 +15,23 @@ struct RunSettings {
     bool force = false;
     bool overwrite = false;
     std::int32_t width = kDefaultWidth;
+    bool widthGiven = false;  // "/W" was given: the URI alone is wrapped only then
+    PageForm form = PageForm::Page;
 };
+
+// The width the Base64 text is wrapped at: the URI alone is not wrapped
+// unless "/W" says so, since a line break ends a CSS url().
+std::int32_t PageWidth(const RunSettings& settings);
+
+// A lone "-" in the input's place names standard input.
+constexpr char kStandardInputArgument[] = "-";
 
 enum class ArgumentsOutcome { Convert, Help, Version, TooManyParameters };
 
 // Reads the arguments left to right into `settings`, stopping at a help
 // request ("/?", "/H", "--help"), a version request ("--version") or a sixth
-// plain argument. A leading '-' is rewritten to '/' in
-// the argument's own storage.
+// plain argument. A leading '-' is rewritten to '/' in the argument's own
+// storage; a lone "-" stays a plain argument.
 ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings);
 
 // "Pixsling 1.05" and a line break, on standard output.

@@ -7,13 +7,14 @@
 
 #include "app/banner.h"
 #include "app/exit_codes.h"
+#include "app/load_report.h"
 #include "app/messages.h"
 #include "app/page_output.h"
 #include "app/page_sinks.h"
+#include "app/run_input.h"
 #include "convert/file_data.h"
+#include "convert/input_head.h"
 #include "convert/page_writer.h"
-#include "convert/path_names.h"
-#include "convert/text_ops.h"
 #include "platform/platform.h"
 
 namespace {
@@ -23,80 +24,87 @@ namespace {
 // (the writer's own chunk).
 constexpr std::size_t kFileChunk = 192 * 1024;
 
-const char* const kAcceptedExtensions[] = {".bmp", ".gif", ".jpg", ".jpeg", ".png", ".ico"};
-
-bool IsAcceptedExtension(const char* extension) {
-    for (const char* accepted : kAcceptedExtensions) {
-        if (EqualIgnoringCase(extension, accepted, 0)) return true;
-    }
-    return false;
-}
-
-// One line on standard error, so that a failed load under /Q can be told
-// from a page; standard output stays as it always was.
-void ReportLoadFailure(const char* input, const LoadOutcome& load, std::int64_t largest) {
-    std::fflush(stdout);
-    switch (load.failure) {
-        case LoadFailure::None: return;
-        case LoadFailure::Missing:
-            PrintMessage(stderr, "ERROR: Input file \"%s\" not found\n", input);
-            return;
-        case LoadFailure::Folder:
-            PrintMessage(stderr, "ERROR: Input file \"%s\" is a folder\n", input);
-            return;
-        case LoadFailure::Empty:
-            PrintMessage(stderr, "ERROR: Input file \"%s\" is empty\n", input);
-            return;
-        case LoadFailure::TooLarge:
-            PrintMessage(stderr, "ERROR: Input file \"%s\" is too large (at most %lld bytes)\n",
-                         input, static_cast<long long>(largest));
-            return;
-        case LoadFailure::Unreadable:
-        case LoadFailure::ReadFailed:
-            PrintMessage(stderr, "ERROR: Cannot read input file \"%s\": %s\n", input,
-                         PlatformErrorText(load.systemError).c_str());
-            return;
-        case LoadFailure::Changed:
-            PrintMessage(stderr, "ERROR: Input file \"%s\" changed while it was read\n", input);
-            return;
-        case LoadFailure::NoMemory:
-            PrintMessage(stderr, "ERROR: Not enough memory to convert \"%s\"\n", input);
-            return;
-    }
-}
-
-// The page for the input: read from the file as it is written, or, when it
-// is to replace the input itself, from a copy in memory made first, since
-// the file may be overwritten in place.
+// The page for the input: read as it is written, or, when it is to replace
+// the input itself, or its length must be known first, from a copy in
+// memory made beforehand.
 struct PageJob {
     const RunSettings* settings;
-    const PageNames* names;
-    PageInput* input;
+    RunInput* input;
     unsigned char* whole = nullptr;  // the copy in memory, when there is one
+    std::int64_t wholeCount = 0;
 };
+
+// The input's length where it is known before the page is written; -1 for
+// a stream that has not ended yet.
+std::int64_t KnownCount(const PageJob& job) {
+    const RunInput& input = *job.input;
+    if (job.whole != nullptr) return job.wholeCount;
+    if (!input.page.stream) return input.page.size;
+    return input.head.ended ? static_cast<std::int64_t>(input.head.count) : -1;
+}
 
 // Reads the input whole and closes it at once: Windows puts no file in the
 // place of one still open.
+LoadOutcome ReadWhole(PageJob* job) {
+    RunInput& input = *job->input;
+    if (!input.page.stream && !input.headRead) {
+        job->wholeCount = input.page.size;
+        return ReadAll(&input.page, &job->whole);
+    }
+    LoadOutcome read =
+        ReadInputWhole(&input.page, input.head, input.largest, &job->whole, &job->wholeCount);
+    // A file that grew past the limit was changed, whatever it holds now.
+    const bool grown = read.failure == LoadFailure::TooLarge || job->wholeCount != input.page.size;
+    if (!input.page.stream && grown) read = {LoadFailure::Changed, 0};
+    return read;
+}
+
 bool LoadWhole(PageJob* job) {
-    LoadOutcome read = ReadAll(job->input, &job->whole);
-    if (read.failure == LoadFailure::None) read = ConfirmUnchanged(*job->input);
-    CloseInput(job->input);
+    LoadOutcome read = ReadWhole(job);
+    if (read.failure == LoadFailure::None) read = ConfirmUnchanged(job->input->page);
+    CloseInput(&job->input->page);
     if (read.failure == LoadFailure::None) return true;
     std::free(job->whole);
     job->whole = nullptr;
-    ReportLoadFailure(job->settings->positional[0], read, 0);
+    ReportLoadFailure(job->input->shown, read, job->input->largest);
     return false;
 }
 
-PageWritten WriteFrom(const PageJob& job, PageSink* sink, std::size_t chunk) {
-    const std::int32_t width = job.settings->width;
-    if (job.whole != nullptr) {
-        MemorySource source(job.whole, static_cast<std::size_t>(job.input->size));
-        return WritePage(*job.names, &source, job.input->size, width, sink, chunk);
+// The page's exact size, for a file written in place: a stream still
+// running is read whole first, since the space must be reserved before the
+// old file is touched.
+class JobMeasure : public PageMeasure {
+public:
+    explicit JobMeasure(PageJob* job) : job_(job) {}
+    bool Measure(std::uint64_t* size) override {
+        if (KnownCount(*job_) < 0 && !LoadWhole(job_)) return false;
+        const RunSettings& settings = *job_->settings;
+        *size = static_cast<std::uint64_t>(PageSize(job_->input->names, KnownCount(*job_),
+                                                     PageWidth(settings), settings.form) +
+                                            2);
+        return true;
     }
-    FileSource source(job.input->file);
-    PageWritten written = WritePage(*job.names, &source, job.input->size, width, sink, chunk);
-    if (written.Complete()) written.input = ConfirmUnchanged(*job.input);
+
+private:
+    PageJob* job_;
+};
+
+PageWritten WriteFrom(const PageJob& job, PageSink* sink, std::size_t chunk) {
+    const RunSettings& settings = *job.settings;
+    const RunInput& input = *job.input;
+    const std::int32_t width = PageWidth(settings);
+    const std::int64_t count = KnownCount(job);
+    if (job.whole != nullptr || (input.page.stream && count >= 0)) {
+        const unsigned char* bytes = job.whole != nullptr ? job.whole : input.head.bytes;
+        MemorySource source(bytes, static_cast<std::size_t>(count));
+        return WritePage(input.names, &source, count, width, sink, chunk, settings.form);
+    }
+    HeadedSource source(input.head, input.page.file);
+    if (input.page.stream) {
+        return WriteStreamPage(input.names, &source, input.largest, width, sink, chunk, settings.form);
+    }
+    PageWritten written = WritePage(input.names, &source, count, width, sink, chunk, settings.form);
+    if (written.Complete()) written.input = ConfirmUnchanged(input.page);
     return written;
 }
 
@@ -131,18 +139,24 @@ void ReportOutputFailure(const char* output, const OutputOutcome& outcome) {
 // page: the read's failure is what is reported.
 bool InputFailed(const PageJob& job, const PageWritten* written) {
     if (written->input.failure == LoadFailure::None) return false;
-    ReportLoadFailure(job.settings->positional[0], written->input, 0);
+    ReportLoadFailure(job.input->shown, written->input, job.input->largest);
     return true;
+}
+
+// Standard input is never one of the files named on the command line.
+bool SameAsOutput(const PageJob& job, const char* output) {
+    return !job.input->standard && PlatformSameFile(job.input->path, output);
 }
 
 bool WriteToFile(PageJob& job) {
     const RunSettings& settings = *job.settings;
     const char* output = settings.positional[1];
-    const std::uint64_t pageSize = static_cast<std::uint64_t>(
-        PageSize(*job.names, job.input->size, settings.width) + 2);
-    if (PlatformSameFile(settings.positional[0], output) && !LoadWhole(&job)) return false;
+    if (SameAsOutput(job, output) && !LoadWhole(&job)) return false;
     PageOutput target;
-    OutputOutcome outcome = OpenPageOutput(output, settings.overwrite, pageSize, &target);
+    JobMeasure pageSize(&job);
+    OutputOutcome outcome = OpenPageOutput(output, settings.overwrite, &pageSize, &target);
+    // A stream that could not be measured has said why.
+    if (outcome.status == OutputStatus::Unmeasured) return false;
     if (outcome.status != OutputStatus::Done) {
         ReportOutputFailure(output, outcome);
         return false;
@@ -173,7 +187,8 @@ bool WriteToFile(PageJob& job) {
 // appends to the input itself would feed the page back into the read.
 bool WriteToStandardOutput(PageJob& job) {
     StandardOutputSink sink;
-    if (PlatformIsStandardOutput(job.settings->positional[0]) && !LoadWhole(&job)) return false;
+    const bool appendsToInput = !job.input->standard && PlatformIsStandardOutput(job.input->path);
+    if (appendsToInput && !LoadWhole(&job)) return false;
     PageWritten written = WriteFrom(job, &sink, kPageChunk);
     if (written.sinkFailed || InputFailed(job, &written)) return false;
     // A failed write is reported with the stream's error, at the end.
@@ -188,38 +203,15 @@ int RunConversion(const RunSettings& settings) {
         std::printf("ERROR: No input file - use Pixsling /? for help\n");
         return kExitNoPage;
     }
-    const char* input = settings.positional[0];
-    const char* extension = GetFileExtension(input);
     if (settings.messages) ShowBanner(0x40, 7, 0);
-    if (!settings.force && !IsAcceptedExtension(extension)) {
-        if (settings.messages) {
-            PrintMessage(stdout, "ERROR: Unsupported image type '%s' - use /FORCE\n", extension);
-        }
-        return kExitNoPage;
+    RunInput input;
+    bool written = PrepareInput(settings, settings.positional[0], &input);
+    if (written) {
+        PageJob job{&settings, &input};
+        written = settings.positionalCount >= 2 ? WriteToFile(job) : WriteToStandardOutput(job);
+        std::free(job.whole);
     }
-    if (settings.messages) {
-        PrintMessage(stdout, "%s Reading: \"%s\" ...\n", PlatformProgressMark(), input);
-    }
-    if (input[0] == '\0') {
-        ReportLoadFailure(input, {LoadFailure::Missing, 0}, 0);
-        return kExitNoPage;
-    }
-    PageNames names;
-    if (!MakePageNames(input, &names)) {
-        ReportLoadFailure(input, {LoadFailure::NoMemory, 0}, 0);
-        return kExitNoPage;
-    }
-    const std::int64_t largest = LargestPageInput(names, settings.width);
-    PageInput page;
-    const LoadOutcome opened = OpenInput(input, 0, largest, &page);
-    if (opened.failure != LoadFailure::None) {
-        ReportLoadFailure(input, opened, largest);
-        return kExitNoPage;
-    }
-    PageJob job{&settings, &names, &page};
-    const bool written = settings.positionalCount >= 2 ? WriteToFile(job) : WriteToStandardOutput(job);
-    std::free(job.whole);
-    CloseInput(&page);
+    CloseInput(&input.page);
     return written ? kExitWritten : kExitNoPage;
 }
 

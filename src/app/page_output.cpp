@@ -4,6 +4,18 @@ namespace {
 
 OutputOutcome Failed(unsigned long error) { return {OutputStatus::Failed, OutputRefusal::None, error}; }
 
+class KnownSize : public PageMeasure {
+public:
+    explicit KnownSize(std::uint64_t size) : size_(size) {}
+    bool Measure(std::uint64_t* size) override {
+        *size = size_;
+        return true;
+    }
+
+private:
+    std::uint64_t size_;
+};
+
 void Release(PageOutput* output) {
     if (output->file != nullptr) PlatformReleaseOutput(output->file);
     if (output->target != nullptr) PlatformReleaseTarget(output->target);
@@ -13,7 +25,7 @@ void Release(PageOutput* output) {
 
 // A temporary file beside the target; in the target itself only where the
 // policy allows it. The reason given is the temporary file's.
-PlatformOutputFile* OpenBeside(PageOutput* output, std::uint64_t pageSize, unsigned long* error) {
+PlatformOutputFile* OpenBeside(PageOutput* output, PageMeasure* pageSize, OutputOutcome* outcome) {
     PlatformCreated created = PlatformCreated::Failed;
     PlatformOutputFile* file = PlatformCreateTemporary(output->target, output->plan.keepMetadata, &created);
     if (file != nullptr) {
@@ -21,25 +33,39 @@ PlatformOutputFile* OpenBeside(PageOutput* output, std::uint64_t pageSize, unsig
         if (output->plan.keepMetadata) PlatformCopyMetadata(file, output->target);
         return file;
     }
-    *error = PlatformLastError();
-    if (!MayWriteInPlace(output->plan, created)) return nullptr;
-    file = PlatformOpenInPlace(output->target, pageSize);
-    if (file == nullptr) *error = PlatformLastError();
+    const unsigned long error = PlatformLastError();
+    if (!MayWriteInPlace(output->plan, created)) {
+        *outcome = Failed(error);
+        return nullptr;
+    }
+    std::uint64_t size = 0;
+    if (!pageSize->Measure(&size)) {
+        outcome->status = OutputStatus::Unmeasured;
+        return nullptr;
+    }
+    file = PlatformOpenInPlace(output->target, size);
+    if (file == nullptr) *outcome = Failed(PlatformLastError());
     return file;
 }
 
-PlatformOutputFile* OpenFor(PageOutput* output, std::uint64_t pageSize, unsigned long* error) {
+PlatformOutputFile* OpenFor(PageOutput* output, PageMeasure* pageSize, OutputOutcome* outcome) {
     if (output->plan.action == OutputAction::WriteDirectly) {
         PlatformOutputFile* file = PlatformOpenDirect(output->target);
-        if (file == nullptr) *error = PlatformLastError();
+        if (file == nullptr) *outcome = Failed(PlatformLastError());
         return file;
     }
-    return OpenBeside(output, pageSize, error);
+    return OpenBeside(output, pageSize, outcome);
 }
 
 }  // namespace
 
 OutputOutcome OpenPageOutput(const char* path, bool overwrite, std::uint64_t pageSize,
+                             PageOutput* output) {
+    KnownSize size(pageSize);
+    return OpenPageOutput(path, overwrite, &size, output);
+}
+
+OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* pageSize,
                              PageOutput* output) {
     *output = PageOutput{};
     output->target = PlatformExamineTarget(path);
@@ -58,9 +84,7 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, std::uint64_t pag
             outcome.error = writeRefusal;
         }
     } else {
-        unsigned long error = 0;
-        output->file = OpenFor(output, pageSize, &error);
-        if (output->file == nullptr) outcome = Failed(error);
+        output->file = OpenFor(output, pageSize, &outcome);
     }
     if (outcome.status != OutputStatus::Done) Release(output);
     return outcome;

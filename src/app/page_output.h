@@ -8,10 +8,21 @@
 #include "platform/platform.h"
 
 enum class OutputStatus {
-    Done,      // opened, or put in place
-    Exists,    // an entry is there and "/Y" was not given (or one came meanwhile)
-    Refused,   // the policy sends no page there
-    Failed,    // a step failed; `error` is the system's reason
+    Done,        // opened, or put in place
+    Exists,      // an entry is there and "/Y" was not given (or one came meanwhile)
+    Refused,     // the policy sends no page there
+    Failed,      // a step failed; `error` is the system's reason
+    Unmeasured,  // the page's size, needed to write in place, could not be had
+};
+
+// The page's exact size, asked for only where a file is to be written in
+// place, which reserves it first: a page from a stream is measured only
+// then, by reading the stream whole.
+class PageMeasure {
+public:
+    virtual ~PageMeasure() = default;
+    // False when the size cannot be had; the measure keeps the reason.
+    [[nodiscard]] virtual bool Measure(std::uint64_t* size) = 0;
 };
 
 struct OutputOutcome {
@@ -27,9 +38,11 @@ struct PageOutput {
     bool temporary = false;  // the page goes to a temporary file first
 };
 
-// Looks the path up and opens what the policy chooses for it. `pageSize` is
-// the page's exact size, reserved when a file is written in place. On any
-// outcome but Done nothing is left open.
+// Looks the path up and opens what the policy chooses for it. The page's
+// exact size is reserved when a file is written in place. On any outcome
+// but Done nothing is left open.
+[[nodiscard]] OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* pageSize,
+                                           PageOutput* output);
 [[nodiscard]] OutputOutcome OpenPageOutput(const char* path, bool overwrite,
                                            std::uint64_t pageSize, PageOutput* output);
 // Puts the complete page in place and releases everything.

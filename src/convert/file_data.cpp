@@ -39,37 +39,57 @@ std::int32_t FileSize(const char* path) {
     return static_cast<std::int32_t>(entry.size);
 }
 
+namespace {
+
+// The checks that follow the open: a pipe's length shows only as it is
+// read, a file's or a device's is known now.
+LoadOutcome Admit(PlatformInputFile* file, std::int32_t limit, std::int64_t most, PageInput* input) {
+    if (PlatformInputIsTerminal(file)) return {LoadFailure::Terminal, 0};
+    // The open file's own size: a link's directory entry may give its own.
+    PlatformFileStamp stamp{};
+    if (!PlatformStampInput(file, &stamp)) return {LoadFailure::Unreadable, PlatformLastError()};
+    if (stamp.piped) {
+        *input = {file, 0, false, stamp, true};
+        return {};
+    }
+    std::uint64_t size = stamp.size;
+    const bool limited = limit > 0 && static_cast<std::uint64_t>(limit) < size;
+    if (limited) size = static_cast<std::uint64_t>(limit);
+    if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount))) {
+        return {LoadFailure::TooLarge, 0};
+    }
+    if (size == 0) return {LoadFailure::Empty, 0};
+    *input = {file, static_cast<std::int64_t>(size), limited, stamp, false};
+    return {};
+}
+
+// Keeps the file when it is admitted, else releases it.
+LoadOutcome AdmitOrClose(PlatformInputFile* file, std::int32_t limit, std::int64_t most,
+                         PageInput* input) {
+    const LoadOutcome outcome = Admit(file, limit, most, input);
+    if (outcome.failure != LoadFailure::None) PlatformCloseInput(file);
+    return outcome;
+}
+
+}  // namespace
+
 LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most, PageInput* input) {
     const PlatformEntry entry = PlatformFindEntry(path);
     if (!entry.found) return {LoadFailure::Missing, 0};
     if (entry.isDirectory) return {LoadFailure::Folder, 0};
     PlatformInputFile* file = PlatformOpenInput(path);
     if (file == nullptr) return {LoadFailure::Unreadable, PlatformLastError()};
-    // The open file's own size: a link's directory entry may give its own.
-    PlatformFileStamp stamp{};
-    if (!PlatformStampInput(file, &stamp)) {
-        const LoadOutcome failed{LoadFailure::Unreadable, PlatformLastError()};
-        PlatformCloseInput(file);
-        return failed;
-    }
-    std::uint64_t size = stamp.size;
-    const bool limited = limit > 0 && static_cast<std::uint64_t>(limit) < size;
-    if (limited) size = static_cast<std::uint64_t>(limit);
-    LoadOutcome outcome;
-    if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount))) {
-        outcome.failure = LoadFailure::TooLarge;
-    } else if (size == 0) {
-        outcome.failure = LoadFailure::Empty;
-    }
-    if (outcome.failure != LoadFailure::None) {
-        PlatformCloseInput(file);
-        return outcome;
-    }
-    *input = {file, static_cast<std::int64_t>(size), limited, stamp};
-    return {};
+    return AdmitOrClose(file, limit, most, input);
+}
+
+LoadOutcome OpenStandardInput(std::int64_t most, PageInput* input) {
+    PlatformInputFile* file = PlatformOpenStandardInput();
+    if (file == nullptr) return {LoadFailure::Unreadable, PlatformLastError()};
+    return AdmitOrClose(file, 0, most, input);
 }
 
 LoadOutcome ConfirmUnchanged(const PageInput& input) {
+    if (input.stream) return {};
     PlatformFileStamp now{};
     if (!PlatformStampInput(input.file, &now)) return {LoadFailure::ReadFailed, PlatformLastError()};
     const PlatformFileStamp& before = input.stamp;
@@ -108,6 +128,11 @@ std::int32_t LoadFileData(const char* path, unsigned char** holder, std::int32_t
                           const char*) {
     PageInput input;
     if (OpenInput(path, limit, kLargestCount, &input).failure != LoadFailure::None) return 0;
+    // The block is sized before it is filled: a stream tells no size.
+    if (input.stream) {
+        CloseInput(&input);
+        return 0;
+    }
     const LoadOutcome read = ReadAll(&input, holder);
     CloseInput(&input);
     return read.failure == LoadFailure::None ? static_cast<std::int32_t>(input.size) : 0;

@@ -17,6 +17,7 @@ enum class LoadFailure {
     ReadFailed,  // reading it failed part way (the system error says why)
     Changed,     // it has more or fewer bytes than its look-up said
     NoMemory,    // no memory to hold it
+    Terminal,    // a terminal, which would wait for bytes typed by hand
 };
 
 struct LoadOutcome {
@@ -37,16 +38,23 @@ struct PageInput {
     std::int64_t size = 0;
     bool limited = false;  // only its first `size` bytes are wanted
     PlatformFileStamp stamp{};  // what the system said of it once opened
+    // A pipe, a FIFO or a socket: `size` means nothing, its length shows
+    // only at its end, and its limit is checked as its bytes arrive.
+    bool stream = false;
 };
-// Looks the file up and opens it: refused when missing, a folder, larger
-// than `most` (before anything is read), unreadable or empty. `limit` > 0
-// takes only the file's first bytes.
+// Looks the file up and opens it: refused when missing, a folder, a
+// terminal, larger than `most` (before anything is read), unreadable or
+// empty. `limit` > 0 takes only the file's first bytes. A stream is opened
+// whatever it will hold.
 [[nodiscard]] LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most,
                                     PageInput* input);
+// Standard input, as OpenInput opens a file: a file redirected to it is
+// read as that file is.
+[[nodiscard]] LoadOutcome OpenStandardInput(std::int64_t most, PageInput* input);
 void CloseInput(PageInput* input);
 // Changed when the system says the file was written to since it was opened
 // (its size, modification or change time differ): a page read meanwhile
-// may mix old and new bytes.
+// may mix old and new bytes. A stream has nothing to compare and passes.
 [[nodiscard]] LoadOutcome ConfirmUnchanged(const PageInput& input);
 // Reads the whole input into a new block followed by one zero byte
 // (released with std::free) and, unless it is limited, confirms that the

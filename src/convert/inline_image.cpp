@@ -49,6 +49,11 @@ char* BuildInlineImage(const char* path, std::int32_t width) {
     if (OpenInput(path, 0, LargestPageInput(names, width), &input).failure != LoadFailure::None) {
         return nullptr;
     }
+    // The string is sized before it is filled: a stream tells no size.
+    if (input.stream) {
+        CloseInput(&input);
+        return nullptr;
+    }
     StringSink sink(PageSize(names, input.size, width));
     FileSource source(input.file);
     char* block = nullptr;

@@ -16,10 +16,57 @@ namespace {
 
 const char kHead[] = "<html><head></head><body>\r\n";
 const char kLabel[] = "File: ";
-const char kOpeningBeforeAlt[] = "<p>\r\n<img alt=\"Inline image: ";
-const char kOpeningAfterAlt[] = "\" src=\"data:image/";
+const char kParagraph[] = "<p>\r\n";
+const char kImageBeforeAlt[] = "<img alt=\"Inline image: ";
+const char kAfterAlt[] = "\" src=\"";
+const char kData[] = "data:";
 const char kEncodingLabel[] = ";base64,";
-const char kTail[] = "\"/>\r\n</body></html>\r\n";
+const char kImageEnd[] = "\"/>";
+const char kTail[] = "\r\n</body></html>\r\n";
+const char kImagePrefix[] = "image/";
+
+// The texts before and after the Base64 text, in order, for one form.
+struct Pieces {
+    const char* texts[10];
+    std::size_t count;
+};
+
+Pieces Opening(const PageNames& names, PageForm form) {
+    const char* const type = names.type.c_str();
+    switch (form) {
+        case PageForm::Uri: return {{kData, type, kEncodingLabel}, 3};
+        case PageForm::Image:
+            return {{kImageBeforeAlt, names.alt.c_str(), kAfterAlt, kData, type, kEncodingLabel}, 6};
+        case PageForm::Page: break;
+    }
+    return {{kHead, kLabel, names.name.c_str(), kParagraph, kImageBeforeAlt, names.alt.c_str(),
+             kAfterAlt, kData, type, kEncodingLabel},
+            10};
+}
+
+Pieces Closing(PageForm form) {
+    switch (form) {
+        case PageForm::Uri: return {{}, 0};
+        case PageForm::Image: return {{kImageEnd}, 1};
+        case PageForm::Page: break;
+    }
+    return {{kImageEnd, kTail}, 2};
+}
+
+std::int64_t PiecesLength(const Pieces& pieces) {
+    std::int64_t length = 0;
+    for (std::size_t i = 0; i < pieces.count; ++i) {
+        length += static_cast<std::int64_t>(std::strlen(pieces.texts[i]));
+    }
+    return length;
+}
+
+bool WritePieces(const Pieces& pieces, PageSink* sink) {
+    for (std::size_t i = 0; i < pieces.count; ++i) {
+        if (!sink->Write(pieces.texts[i], std::strlen(pieces.texts[i]))) return false;
+    }
+    return true;
+}
 
 constexpr std::int64_t kLargestSize = std::numeric_limits<std::int32_t>::max();
 
@@ -50,17 +97,15 @@ std::int64_t ReadFull(ByteSource* source, unsigned char* bytes, std::size_t want
     return static_cast<std::int64_t>(done);
 }
 
-bool WriteText(PageSink* sink, const char* text) { return sink->Write(text, std::strlen(text)); }
-
-bool WriteOpening(const PageNames& names, PageSink* sink) {
-    return WriteText(sink, kHead) && WriteText(sink, kLabel) && WriteText(sink, names.name.c_str()) &&
-           WriteText(sink, kOpeningBeforeAlt) && WriteText(sink, names.alt.c_str()) &&
-           WriteText(sink, kOpeningAfterAlt) && WriteText(sink, names.type.c_str()) &&
-           WriteText(sink, kEncodingLabel);
-}
+// How many bytes the source holds: exactly `count`, or, from a stream, up
+// to `count`.
+struct SourceLength {
+    std::int64_t count;
+    bool exact;
+};
 
 // The Base64 text, a chunk at a time through two reused buffers.
-PageWritten WriteBase64(ByteSource* source, std::int64_t count, std::int32_t width, PageSink* sink,
+PageWritten WriteBase64(ByteSource* source, SourceLength length, std::int32_t width, PageSink* sink,
                         std::size_t chunk) {
     PageWritten written;
     chunk = Base64ChunkLength(width, std::max<std::size_t>(chunk, 3));
@@ -71,10 +116,11 @@ PageWritten WriteBase64(ByteSource* source, std::int64_t count, std::int32_t wid
         return written;
     }
     Base64Stream stream = StartBase64Stream(width, 1);
-    std::int64_t left = count;
+    std::int64_t left = length.count;
     for (bool last = false; !last;) {
         // One byte more than the chunk, where the end of the input falls in
-        // it, shows a file that is longer than it said.
+        // it, shows a file that is longer than it said, or a stream that is
+        // longer than it may be.
         const std::size_t wanted = left < static_cast<std::int64_t>(chunk)
                                        ? static_cast<std::size_t>(left) + 1 : chunk;
         const std::int64_t got = ReadFull(source, input.get(), wanted, &written.input.systemError);
@@ -82,8 +128,12 @@ PageWritten WriteBase64(ByteSource* source, std::int64_t count, std::int32_t wid
             written.input.failure = LoadFailure::ReadFailed;
             return written;
         }
-        last = got < static_cast<std::int64_t>(chunk);
-        if ((last && got != left) || got > left) {
+        last = got < static_cast<std::int64_t>(wanted);
+        if (got > left) {
+            written.input = {length.exact ? LoadFailure::Changed : LoadFailure::TooLarge, 0};
+            return written;
+        }
+        if (last && length.exact && got != left) {
             written.input = {LoadFailure::Changed, 0};
             return written;
         }
@@ -98,6 +148,25 @@ PageWritten WriteBase64(ByteSource* source, std::int64_t count, std::int32_t wid
     return written;
 }
 
+PageWritten WriteAll(const PageNames& names, ByteSource* source, SourceLength length,
+                     std::int32_t width, PageSink* sink, std::size_t chunk, PageForm form) {
+    PageWritten written;
+    if (!WritePieces(Opening(names, form), sink)) {
+        written.sinkFailed = true;
+        return written;
+    }
+    written = WriteBase64(source, length, width, sink, chunk);
+    if (written.Complete() && !WritePieces(Closing(form), sink)) written.sinkFailed = true;
+    return written;
+}
+
+bool MediaType(const char* path, const char* mediaType, std::string* type) {
+    if (mediaType != nullptr) return PageText(mediaType, type);
+    if (!PageText(ImageTypeToken(GetImageType(path)), type)) return false;
+    type->insert(0, kImagePrefix);
+    return true;
+}
+
 }  // namespace
 
 std::int64_t MemorySource::Read(unsigned char* bytes, std::size_t count, unsigned long*) {
@@ -108,35 +177,32 @@ std::int64_t MemorySource::Read(unsigned char* bytes, std::size_t count, unsigne
     return static_cast<std::int64_t>(taken);
 }
 
-bool MakePageNames(const char* path, PageNames* names) {
-    return PageText(ImageTypeToken(GetImageType(path)), &names->type) &&
-           PageText(GetFileName(path), &names->name) && PageText(path, &names->alt);
+bool MakePageNames(const char* path, PageNames* names, const char* mediaType) {
+    return MediaType(path, mediaType, &names->type) && PageText(GetFileName(path), &names->name) &&
+           PageText(path, &names->alt);
 }
 
-std::int64_t PageSize(const PageNames& names, std::int64_t count, std::int32_t width) {
-    const std::int64_t fixed = sizeof kHead + sizeof kLabel + sizeof kOpeningBeforeAlt +
-                               sizeof kOpeningAfterAlt + sizeof kEncodingLabel + sizeof kTail - 6;
-    return fixed + static_cast<std::int64_t>(names.name.size() + names.alt.size() + names.type.size()) +
+std::int64_t PageSize(const PageNames& names, std::int64_t count, std::int32_t width,
+                      PageForm form) {
+    return PiecesLength(Opening(names, form)) + PiecesLength(Closing(form)) +
            Base64TextLength(count, width);
 }
 
-std::int64_t LargestPageInput(const PageNames& names, std::int32_t width) {
+std::int64_t LargestPageInput(const PageNames& names, std::int32_t width, PageForm form) {
     std::int64_t fits = 0, fails = kLargestSize + 1;
     while (fails - fits > 1) {
         const std::int64_t middle = fits + (fails - fits) / 2;
-        (PageSize(names, middle, width) <= kLargestSize ? fits : fails) = middle;
+        (PageSize(names, middle, width, form) <= kLargestSize ? fits : fails) = middle;
     }
     return fits;
 }
 
 PageWritten WritePage(const PageNames& names, ByteSource* source, std::int64_t count,
-                      std::int32_t width, PageSink* sink, std::size_t chunk) {
-    PageWritten written;
-    if (!WriteOpening(names, sink)) {
-        written.sinkFailed = true;
-        return written;
-    }
-    written = WriteBase64(source, count, width, sink, chunk);
-    if (written.Complete() && !WriteText(sink, kTail)) written.sinkFailed = true;
-    return written;
+                      std::int32_t width, PageSink* sink, std::size_t chunk, PageForm form) {
+    return WriteAll(names, source, {count, true}, width, sink, chunk, form);
+}
+
+PageWritten WriteStreamPage(const PageNames& names, ByteSource* source, std::int64_t most,
+                            std::int32_t width, PageSink* sink, std::size_t chunk, PageForm form) {
+    return WriteAll(names, source, {most, false}, width, sink, chunk, form);
 }

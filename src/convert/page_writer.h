@@ -1,6 +1,7 @@
 // The page, produced once, piece by piece, into a sink: head, file name,
-// the img element's opening with the path as its alt text, type token,
-// ";base64,", the Base64 text in chunks, tail.
+// the img element's opening with the path as its alt text, media type,
+// ";base64,", the Base64 text in chunks, tail. The img element alone and
+// the data: URI alone are made of the same pieces.
 #pragma once
 
 #include <cstddef>
@@ -10,19 +11,28 @@
 #include "convert/file_data.h"
 #include "convert/page_stream.h"
 
+// What is written: the whole page, its img element alone, or the data: URI
+// alone.
+enum class PageForm { Page, Image, Uri };
+
 // The texts the page takes from the path: HTML-escaped, in the bytes the
-// platform gives names in the page.
+// platform gives names in the page. `type` is the whole media type.
 struct PageNames {
     std::string name;
     std::string alt;
     std::string type;
 };
-[[nodiscard]] bool MakePageNames(const char* path, PageNames* names);
+// The media type is `mediaType` where one is given (read from the bytes),
+// else "image/" and the extension's token.
+[[nodiscard]] bool MakePageNames(const char* path, PageNames* names,
+                                 const char* mediaType = nullptr);
 
 // The page's size for `count` input bytes, without its reserve: exact.
-std::int64_t PageSize(const PageNames& names, std::int64_t count, std::int32_t width);
+std::int64_t PageSize(const PageNames& names, std::int64_t count, std::int32_t width,
+                      PageForm form = PageForm::Page);
 // The largest input whose page fits a signed 32-bit size.
-std::int64_t LargestPageInput(const PageNames& names, std::int32_t width);
+std::int64_t LargestPageInput(const PageNames& names, std::int32_t width,
+                              PageForm form = PageForm::Page);
 
 struct PageWritten {
     LoadOutcome input;        // a failed or short read of the source
@@ -39,4 +49,10 @@ constexpr std::size_t kPageChunk = 48 * 1024;
 // source for at a time (rounded to whole lines where it can).
 [[nodiscard]] PageWritten WritePage(const PageNames& names, ByteSource* source, std::int64_t count,
                                     std::int32_t width, PageSink* sink,
-                                    std::size_t chunk = kPageChunk);
+                                    std::size_t chunk = kPageChunk, PageForm form = PageForm::Page);
+// The same from a source whose length shows only at its end (a pipe): its
+// bytes are encoded as they arrive, and more than `most` of them stop the
+// page as TooLarge.
+[[nodiscard]] PageWritten WriteStreamPage(const PageNames& names, ByteSource* source,
+                                          std::int64_t most, std::int32_t width, PageSink* sink,
+                                          std::size_t chunk, PageForm form);

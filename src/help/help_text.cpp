@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-// Lines 32 to 43 are the block the tool makes of samples/bullet.jpg at the
+// Lines 35 to 46 are the block the tool makes of samples/bullet.jpg at the
 // default width, one space in, its first image line split after 9 Base64
 // characters; a test keeps them in step with the encoder.
 const char* const HelpText[] = {
@@ -18,6 +18,9 @@ const char* const HelpText[] = {
     "         For safety only commonly supported HTML images are allowed",
     " /W:N    Set Base64 block width wrap to N characters",
     " /Q      Quiet mode",
+    " /URI    Write the data: URI alone, unwrapped unless /W:N is given",
+    " /IMG    Write the img element alone, to paste into a page of your own",
+    " -       As filename: read the image from stdin, its type from its bytes",
     "",
     " Notes",
     " -----",

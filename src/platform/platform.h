@@ -107,8 +107,14 @@ PlatformEntry PlatformFindEntry(const char* path);
 struct PlatformInputFile;
 // Null when the file cannot be opened.
 PlatformInputFile* PlatformOpenInput(const char* path);
-// Reads up to `count` bytes: the number read, 0 at the end of the file, -1 on
-// a failure.
+// Standard input, read as bytes (never translated as text), left open for
+// the process when released; null when the process has none.
+PlatformInputFile* PlatformOpenStandardInput();
+// True when the input is a terminal or console, which would wait for bytes
+// typed by hand.
+bool PlatformInputIsTerminal(PlatformInputFile* file);
+// Reads up to `count` bytes: the number read, 0 at the end of the file (or
+// of a pipe whose writer has gone), -1 on a failure.
 std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count);
 void PlatformCloseInput(PlatformInputFile* file);
 // What the system says of an open input file, from its handle: for a link,
@@ -119,6 +125,10 @@ struct PlatformFileStamp {
     std::uint64_t size;
     std::int64_t modified;  // in the system's own units
     std::int64_t changed;
+    // A pipe, a FIFO or a socket, which tells its length only by ending.
+    // A device is not one: what it holds has no end to read to (a zero
+    // device) and it counts as the size its look-up gives.
+    bool piped;
 };
 bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp);
 

@@ -122,3 +122,41 @@ TEST(ReadDecimal, SignsSpacesAndSaturation) {
     };
     for (const Case& c : cases) EXPECT_EQ(ReadDecimal(c.text), c.value) << c.text;
 }
+
+// A lone "-" is standard input, in any place, beside "--" and "-y", which
+// stay what they were.
+TEST(ReadArguments, ALoneDashIsAPlainArgument) {
+    const Parsed parsed({"-q", "-", "./-", "-y"});
+    ASSERT_EQ(parsed.settings.positionalCount, 2);
+    EXPECT_STREQ(parsed.settings.positional[0], "-");
+    EXPECT_STREQ(parsed.settings.positional[1], "./-");
+    EXPECT_FALSE(parsed.settings.messages);
+    EXPECT_TRUE(parsed.settings.overwrite);
+    EXPECT_EQ(ReadAll({"--", "-"}).positionalCount, 1);
+}
+
+// "/URI" and "/IMG" as whole words only, in either spelling; the URI alone
+// is unwrapped until "/W" is given, whatever its value.
+TEST(ReadArguments, FormSwitchesAndTheirWidth) {
+    const struct {
+        std::initializer_list<const char*> arguments;
+        PageForm form;
+        std::int32_t width;
+    } cases[] = {
+        {{"a.png"}, PageForm::Page, 72},
+        {{"a.png", "/uri"}, PageForm::Uri, 0},
+        {{"-URI", "a.png"}, PageForm::Uri, 0},
+        {{"a.png", "/uri", "/w:72"}, PageForm::Uri, 72},
+        {{"a.png", "/w:72", "/URI"}, PageForm::Uri, 72},
+        {{"a.png", "/Img"}, PageForm::Image, 72},
+        {{"a.png", "/img", "/w:8"}, PageForm::Image, 8},
+        {{"a.png", "/img", "/uri"}, PageForm::Uri, 0},
+        {{"a.png", "/urine", "/imgs", "/u", "/i"}, PageForm::Page, 72},
+    };
+    for (const auto& c : cases) {
+        const RunSettings settings = ReadAll(c.arguments);
+        EXPECT_EQ(settings.form, c.form) << *c.arguments.begin();
+        EXPECT_EQ(PageWidth(settings), c.width) << *c.arguments.begin();
+    }
+    EXPECT_TRUE(ReadAll({"a.png", "/uri", "/q"}).messages == false);
+}

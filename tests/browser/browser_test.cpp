@@ -1,6 +1,8 @@
 // The pages the tool writes, opened in headless Chromium: each image shows
 // at its natural size with its own colours (red over blue), and a page whose
-// data: URI is damaged does not. Every page goes into one wrapper page as an
+// data: URI is damaged does not. So does the URI alone ("/URI") as a
+// stylesheet's `background: url(...)`, and the img element alone ("/IMG")
+// in a page of the test's own. Every page goes into one wrapper page as an
 // iframe, so that one browser run checks them all. Built twice: for the POSIX
 // program, and for Pixsling.exe under Wine (PIXSLING_UNDER_WINE), whose
 // standard output turns the page's CR LF into CR CR LF.
@@ -65,6 +67,29 @@ window.addEventListener("load", () => {
 });
 </script>)";
 
+// A page whose only image is the one a stylesheet names for a box's
+// background: the script after the link runs once the stylesheet is in,
+// and makes that URL an img element, whose load holds the page's load
+// event and so the wrapper's report. A declaration the stylesheet could not
+// read leaves no background and no image.
+const char kStylesheetPage[] = R"html(<!DOCTYPE html>
+<html><head><link rel="stylesheet" href="%CSS%"></head><body>
+<div class="icon"></div>
+<script>
+const background = getComputedStyle(document.querySelector(".icon")).backgroundImage;
+const url = /^url\("(.*)"\)$/s.exec(background);
+if (url) {
+  const image = document.createElement("img");
+  image.src = url[1];
+  document.body.append(image);
+}
+</script>
+</body></html>
+)html";
+
+enum class Form { Stylesheet, Element };
+const Form kForms[] = {Form::Stylesheet, Form::Element};
+
 std::string PageName(const Fixture& fixture, int width, Target target) {
     return std::string(fixture.type) + "-w" + std::to_string(width) +
            (target == Target::File ? "-file" : "-stdout") + ".htm";
@@ -87,6 +112,61 @@ bool WritePage(const TempDir& dir, const Fixture& fixture, int width, Target tar
     return false;
 }
 
+std::string FormPageName(const Fixture& fixture, Form form, Target target) {
+    return std::string(form == Form::Stylesheet ? "css-" : "img-") + fixture.type +
+           (target == Target::File ? "-file" : "-stdout") + ".htm";
+}
+
+// What the tool writes for red-blue.<type> with `switches`, to a file or to
+// standard output; empty, with the reason added, on failure.
+std::string RunForm(const TempDir& dir, const Fixture& fixture, std::vector<std::string> switches,
+                    Target target, const std::string& output, std::string* failures) {
+    std::vector<std::string> command = ToolCommand({std::string("red-blue.") + fixture.type});
+    if (target == Target::File) command.push_back(output);
+    switches.push_back("/Q");
+    if (fixture.needsForce) switches.push_back("/FORCE");
+    command.insert(command.end(), switches.begin(), switches.end());
+    const ProcessResult run = RunProcess(command, dir.path());
+    const std::string text = target == Target::File ? ReadFileBytes(dir / output) : run.out;
+    if (run.exitCode == 1 && !text.empty()) return text;
+    *failures += output + ": exit code " + std::to_string(run.exitCode) + "\n";
+    return "";
+}
+
+// The URI as a shell's $(...) hands it on, without its line end.
+std::string WithoutLineEnd(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// A page of the stylesheet kind whose stylesheet sets `url(<uri>)`.
+std::string StylesheetPage(const TempDir& dir, const std::string& page, const std::string& uri) {
+    const std::string css = page + ".css";
+    dir.Write(css, ".icon { width: 40px; height: 40px; background: url(" + WithoutLineEnd(uri) +
+                       "); }\n");
+    std::string html = kStylesheetPage;
+    html.replace(html.find("%CSS%"), 5, css);
+    return html;
+}
+
+// A page of the test's own around the img element as the tool wrote it.
+std::string ElementPage(const std::string& element) {
+    return "<!DOCTYPE html>\n<html><head><title>My page</title></head><body>\n"
+           "<h1>Inlined</h1>\n<p>The image: " + element + "</p>\n</body></html>\n";
+}
+
+// Writes the page that shows one form's output; false, with the reason
+// added, on failure.
+bool WriteFormPage(const TempDir& dir, const Fixture& fixture, Form form, Target target,
+                   std::string* failures) {
+    const std::string page = FormPageName(fixture, form, target);
+    const std::string text = RunForm(dir, fixture, {form == Form::Stylesheet ? "/URI" : "/IMG"},
+                                     target, page + ".txt", failures);
+    if (text.empty()) return false;
+    dir.Write(page, form == Form::Stylesheet ? StylesheetPage(dir, page, text) : ElementPage(text));
+    return true;
+}
+
 // The lines of a page written with CR LF.
 std::vector<std::string> PageLines(const std::string& page) {
     std::vector<std::string> lines;
@@ -101,6 +181,13 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     std::string page;
     for (const std::string& line : lines) page += line + "\r\n";
     return page;
+}
+
+const Fixture& FixtureOf(const char* type) {
+    for (const Fixture& fixture : kFixtures) {
+        if (std::string(type) == fixture.type) return fixture;
+    }
+    return kFixtures[0];
 }
 
 // A copy of a good page with its data: URI damaged: it must fail.
@@ -130,6 +217,12 @@ std::vector<DamagedPage> DamagedPages(const TempDir& dir) {
     const std::size_t token = svg.find("image/svg+xml;");
     svg = token == std::string::npos ? "" : svg.replace(token, 14, "image/svg;");
     pages.push_back({"broken-svg-type.htm", "svg", svg});
+    // A wrapped URI ends an unquoted url(...) at its first line break.
+    std::string ignored;
+    const std::string wrapped = RunForm(dir, FixtureOf("png"), {"/URI", "/W:72"},
+                                        Target::StandardOutput, "wrapped", &ignored);
+    const std::string css = "broken-css-wrapped.htm";
+    pages.push_back({css, "png", wrapped.empty() ? "" : StylesheetPage(dir, css, wrapped)});
     return pages;
 }
 
@@ -192,13 +285,6 @@ bool ShowsFixture(const std::string& report, const Fixture& fixture) {
            Near(topSeen, Rgba{{255, 0, 0, 255}}) && Near(bottomSeen, Rgba{{0, 0, 255, 255}});
 }
 
-const Fixture& FixtureOf(const char* type) {
-    for (const Fixture& fixture : kFixtures) {
-        if (std::string(type) == fixture.type) return fixture;
-    }
-    return kFixtures[0];
-}
-
 // Every page written and opened once for the whole suite.
 class BrowserPages : public ::testing::Test {
 protected:
@@ -212,6 +298,15 @@ protected:
                 for (const Target target : kTargets) {
                     if (WritePage(*dir, fixture, width, target, &writeFailures)) {
                         pages.push_back(PageName(fixture, width, target));
+                    }
+                }
+            }
+        }
+        for (const Fixture& fixture : kFixtures) {
+            for (const Form form : kForms) {
+                for (const Target target : kTargets) {
+                    if (WriteFormPage(*dir, fixture, form, target, &writeFailures)) {
+                        pages.push_back(FormPageName(fixture, form, target));
                     }
                 }
             }
@@ -253,9 +348,26 @@ TEST_F(BrowserPages, EveryPageShowsItsImageAtItsNaturalSize) {
     }
 }
 
+// The URI in a stylesheet's url(...), and the img element in a page of
+// one's own, in standards mode.
+TEST_F(BrowserPages, TheUriInAStylesheetAndTheElementInAPageShowTheImage) {
+    EXPECT_EQ(writeFailures, "");
+    ASSERT_EQ(reports.count("(browser)"), 0u) << reports["(browser)"];
+    for (const Fixture& fixture : kFixtures) {
+        for (const Form form : kForms) {
+            for (const Target target : kTargets) {
+                const std::string page = FormPageName(fixture, form, target);
+                EXPECT_TRUE(ShowsFixture(reports[page], fixture))
+                    << page << ": " << reports[page] << " (want " << fixture.width << "x"
+                    << fixture.height << ", red over blue)";
+            }
+        }
+    }
+}
+
 TEST_F(BrowserPages, DamagedDataUrisDoNotShow) {
     ASSERT_EQ(reports.count("(browser)"), 0u) << reports["(browser)"];
-    ASSERT_EQ(damaged.size(), 4u);
+    ASSERT_EQ(damaged.size(), 5u);
     for (const DamagedPage& page : damaged) {
         const std::string& report = reports[page.name];
         EXPECT_FALSE(report.empty()) << page.name << " was not opened";

@@ -39,7 +39,7 @@ private:
     std::size_t next_ = 0;
 };
 
-PageNames Names() { return {"a.png", "dir/a.png", "png"}; }
+PageNames Names() { return {"a.png", "dir/a.png", "image/png"}; }
 
 std::string Bytes(std::size_t count) {
     std::string bytes;
@@ -99,4 +99,51 @@ TEST(LargestPageInput, ThePageOfTheLargestInputFitsAndOneGroupMoreDoesNot) {
         EXPECT_LE(PageSize(Names(), largest, width), 2147483647) << width;
         EXPECT_GT(PageSize(Names(), largest + 1, width), 2147483647) << width;
     }
+}
+
+// The img element and the URI alone are the page's own pieces, wrapped as
+// asked; their sizes are exact too.
+TEST(WritePage, TheImageAndTheUriAloneAreThePagesPieces) {
+    const std::string bytes = Bytes(200);
+    const std::string text72 = ReferenceBase64(bytes, 72, "\r\n");
+    const std::string text0 = ReferenceBase64(bytes, 0, "\r\n");
+    const struct {
+        PageForm form;
+        std::int32_t width;
+        std::string expected;
+    } cases[] = {
+        {PageForm::Uri, 0, "data:image/png;base64," + text0},
+        {PageForm::Uri, 72, "data:image/png;base64," + text72},
+        {PageForm::Image, 72,
+         "<img alt=\"Inline image: dir/a.png\" src=\"data:image/png;base64," + text72 + "\"/>"},
+    };
+    for (const auto& c : cases) {
+        MemorySource source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        StringSink sink;
+        ASSERT_TRUE(WritePage(Names(), &source, 200, c.width, &sink, 48, c.form).Complete());
+        EXPECT_EQ(sink.text, c.expected) << c.width;
+        EXPECT_EQ(PageSize(Names(), 200, c.width, c.form), static_cast<std::int64_t>(c.expected.size()));
+    }
+}
+
+// A stream of any length up to its limit makes the page a file of that
+// length makes, through short reads; one byte past the limit is too large.
+TEST(WriteStreamPage, MatchesTheFilesPageUpToItsLimit) {
+    for (std::size_t length = 0; length <= 130; ++length) {
+        const std::string bytes = Bytes(length);
+        for (const PageForm form : {PageForm::Page, PageForm::Uri}) {
+            TrickleSource file(bytes, bytes.size() + 1);
+            StringSink expected;
+            ASSERT_TRUE(WritePage(Names(), &file, static_cast<std::int64_t>(length), 8, &expected, 6,
+                                  form).Complete());
+            TrickleSource stream(bytes, 5);
+            StringSink sink;
+            ASSERT_TRUE(WriteStreamPage(Names(), &stream, 130, 8, &sink, 6, form).Complete());
+            ASSERT_EQ(sink.text, expected.text) << length;
+        }
+    }
+    TrickleSource stream(Bytes(131), 7);
+    StringSink sink;
+    EXPECT_EQ(WriteStreamPage(Names(), &stream, 130, 8, &sink, 6, PageForm::Page).input.failure,
+              LoadFailure::TooLarge);
 }

@@ -111,7 +111,7 @@ TEST_F(Conversion, AcceptedExtensions) {
         EXPECT_EQ(Run({name}).out.substr(0, head.size()), head) << name;
     }
     for (const std::string name : {"a.jpe", "a.pcx", "a.jpeg.txt", "x.jpgx", "a.jpegs", "a.PNGX", "a.icon",
-                                   "a.bm", "a.gi", "a.jp", "a.xjpg", "a.apng", "a.mbmp", "a.jpg2", "noext"}) {
+                                   "a.bm", "a.gi", "a.jp", "a.xjpg", "a.apng", "a.mbmp", "a.jpg2"}) {
         CopySample(name);
         const std::size_t dot = name.rfind('.');
         const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
@@ -125,8 +125,17 @@ TEST_F(Conversion, AcceptedExtensions) {
     const ProcessResult quiet = Run({"a.pcx", "/q"});
     EXPECT_EQ(quiet.out + quiet.err, "");
     EXPECT_EQ(quiet.exitCode, 2);
-    EXPECT_EQ(Run({"noext", "/force", "/q"}).out,
-              Stdout(ReferenceBlock("noext", "noext", "", Sample(), 72) + "\n"));
+    // Without an extension the bytes tell the type; a file that cannot be
+    // opened has only its empty extension; a known type passes as its
+    // extension would, any other needs /FORCE.
+    dir.Write("noext", "not an image");
+    EXPECT_EQ(Run({"noext"}).out,
+              Stdout(Banner() + "ERROR: Unsupported image type 'application/octet-stream' - use /FORCE\n"));
+    EXPECT_NE(Run({"noext", "/force", "/q"}).out.find("src=\"data:application/octet-stream;base64,"),
+              std::string::npos);
+    EXPECT_EQ(Run({"missing"}).out, Stdout(Banner() + "ERROR: Unsupported image type '' - use /FORCE\n"));
+    CopySample("jpeg");
+    EXPECT_EQ(Run({"jpeg", "/q"}).out, Stdout(ReferenceBlock("jpeg", "jpeg", "jpeg", Sample(), 72) + "\n"));
 }
 
 // Both streams in one file, as `pixsling missing.jpg > log 2>&1` has them:

@@ -14,6 +14,7 @@
 
 struct PlatformInputFile {
     int descriptor;
+    bool owned;  // closed on release; standard input stays the process's
 };
 
 namespace {
@@ -75,13 +76,22 @@ PlatformInputFile* PlatformOpenInput(const char* path) {
         errno = savedErrno;
         return nullptr;
     }
-    auto* file = new (std::nothrow) PlatformInputFile{descriptor};
+    auto* file = new (std::nothrow) PlatformInputFile{descriptor, true};
     if (file == nullptr) {
         close(descriptor);
         errno = ENOMEM;
     }
     return file;
 }
+
+PlatformInputFile* PlatformOpenStandardInput() {
+    if (fcntl(STDIN_FILENO, F_GETFL) == -1) return nullptr;
+    auto* file = new (std::nothrow) PlatformInputFile{STDIN_FILENO, false};
+    if (file == nullptr) errno = ENOMEM;
+    return file;
+}
+
+bool PlatformInputIsTerminal(PlatformInputFile* file) { return isatty(file->descriptor) == 1; }
 
 std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count) {
     for (;;) {
@@ -97,12 +107,13 @@ bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
         return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
     };
     *stamp = {static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
-              nanoseconds(info.st_ctim)};
+              nanoseconds(info.st_ctim),
+              S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)};
     return true;
 }
 
 void PlatformCloseInput(PlatformInputFile* file) {
-    close(file->descriptor);
+    if (file->owned) close(file->descriptor);
     delete file;
 }
 

@@ -9,6 +9,7 @@
 
 struct PlatformInputFile {
     HANDLE handle;
+    bool owned;  // closed on release; standard input stays the process's
 };
 
 namespace {
@@ -28,7 +29,7 @@ PlatformInputFile* PlatformOpenInput(const char* path) {
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    PlatformInputFile* file = new (std::nothrow) PlatformInputFile{handle};
+    PlatformInputFile* file = new (std::nothrow) PlatformInputFile{handle, true};
     if (file == nullptr) {
         CloseHandle(handle);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -36,22 +37,49 @@ PlatformInputFile* PlatformOpenInput(const char* path) {
     return file;
 }
 
+// Read through its handle with ReadFile, which translates nothing: the C
+// runtime's text mode never sees these bytes, so CR LF and Ctrl-Z stay.
+PlatformInputFile* PlatformOpenStandardInput() {
+    const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (handle == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    PlatformInputFile* file = new (std::nothrow) PlatformInputFile{handle, false};
+    if (file == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return file;
+}
+
+bool PlatformInputIsTerminal(PlatformInputFile* file) {
+    DWORD mode = 0;
+    return GetFileType(file->handle) == FILE_TYPE_CHAR && GetConsoleMode(file->handle, &mode);
+}
+
 std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count) {
     DWORD read = 0;
     const DWORD asked = static_cast<DWORD>(std::min(count, kLargestRead));
-    if (!ReadFile(file->handle, bytes, asked, &read, nullptr)) return -1;
-    return read;
+    if (ReadFile(file->handle, bytes, asked, &read, nullptr)) return read;
+    // A pipe whose writer has closed its end is at its end.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
 }
 
 // The size is the open file's own: a link's directory entry gives the
 // link's. A device or a pipe has no size and no times, as on POSIX.
 bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
-    *stamp = {0, 0, 0};
+    *stamp = {0, 0, 0, false};
     SetLastError(ERROR_SUCCESS);
     const DWORD type = GetFileType(file->handle);
+    stamp->piped = type == FILE_TYPE_PIPE;
     if (type != FILE_TYPE_DISK) return type != FILE_TYPE_UNKNOWN || GetLastError() == ERROR_SUCCESS;
     BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(file->handle, &information)) return false;
+    if (!GetFileInformationByHandle(file->handle, &information)) {
+        // A standard input that reads but tells neither its size nor its
+        // times (Wine passes a redirected file so) is read to its end, as a
+        // pipe is. A file opened by name must answer.
+        stamp->piped = !file->owned;
+        return !file->owned;
+    }
     stamp->size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
                   information.nFileSizeLow;
     stamp->modified = TimeValue(information.ftLastWriteTime);
@@ -64,6 +92,6 @@ bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
 }
 
 void PlatformCloseInput(PlatformInputFile* file) {
-    CloseHandle(file->handle);
+    if (file->owned) CloseHandle(file->handle);
     delete file;
 }

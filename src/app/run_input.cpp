@@ -1,0 +1,125 @@
+#include "app/run_input.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "app/load_report.h"
+#include "app/messages.h"
+#include "convert/path_names.h"
+#include "convert/text_ops.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The page's own limit is checked once the page's texts are known.
+constexpr std::int64_t kMostInput = std::numeric_limits<std::int32_t>::max();
+
+const char* const kAcceptedExtensions[] = {".bmp", ".gif", ".jpg", ".jpeg", ".png", ".ico"};
+
+bool IsAcceptedExtension(const char* extension) {
+    for (const char* accepted : kAcceptedExtensions) {
+        if (EqualIgnoringCase(extension, accepted, 0)) return true;
+    }
+    return false;
+}
+
+bool RefuseType(const RunSettings& settings, const char* type) {
+    if (settings.messages) {
+        PrintMessage(stdout, "ERROR: Unsupported image type '%s' - use /FORCE\n", type);
+    }
+    return false;
+}
+
+void SayReading(const RunSettings& settings, const RunInput& input) {
+    if (settings.messages) {
+        PrintMessage(stdout, "%s Reading: \"%s\" ...\n", PlatformProgressMark(), input.shown);
+    }
+}
+
+bool Failed(const RunInput& input, const LoadOutcome& outcome) {
+    ReportLoadFailure(input.shown, outcome, input.largest);
+    return false;
+}
+
+// The media type the page names: the one read from the bytes, or null for
+// the extension's.
+const char* PageMediaType(const RunInput& input) {
+    if (!input.typeFromBytes) return nullptr;
+    return input.sniffed.mediaType != nullptr ? input.sniffed.mediaType : kUnknownMediaType;
+}
+
+LoadOutcome MakeNames(const RunSettings& settings, RunInput* input) {
+    if (!MakePageNames(input->shown, &input->names, PageMediaType(*input))) {
+        return {LoadFailure::NoMemory, 0};
+    }
+    input->largest = LargestPageInput(input->names, PageWidth(settings), settings.form);
+    return {};
+}
+
+// Until the bytes have told the type, only the size limit of every page
+// holds.
+LoadOutcome Open(RunInput* input) {
+    const std::int64_t most = input->typeFromBytes ? kMostInput : input->largest;
+    if (input->standard) return OpenStandardInput(most, &input->page);
+    if (input->path[0] == '\0') return {LoadFailure::Missing, 0};
+    return OpenInput(input->path, 0, most, &input->page);
+}
+
+// A file's size is checked against the page's limit once the type is known.
+LoadOutcome CheckSize(const RunInput& input) {
+    const bool tooLarge = !input.page.stream && input.page.size > input.largest;
+    return {tooLarge ? LoadFailure::TooLarge : LoadFailure::None, 0};
+}
+
+// A stream's first bytes come before anything is written.
+LoadOutcome ReadStreamHead(RunInput* input) {
+    if (!input->page.stream) return {};
+    input->headRead = true;
+    return ReadHead(&input->page, &input->head);
+}
+
+// The extension names the type, as it always has.
+bool PrepareByName(const RunSettings& settings, const std::string& extension, RunInput* input) {
+    if (!settings.force && !IsAcceptedExtension(extension.c_str())) {
+        return RefuseType(settings, extension.c_str());
+    }
+    SayReading(settings, *input);
+    LoadOutcome outcome = MakeNames(settings, input);
+    if (outcome.failure == LoadFailure::None) outcome = Open(input);
+    if (outcome.failure == LoadFailure::None) outcome = ReadStreamHead(input);
+    return outcome.failure == LoadFailure::None || Failed(*input, outcome);
+}
+
+// No extension: the first bytes name the type. A named file that cannot be
+// opened is refused as it always was, for its empty extension.
+bool PrepareByBytes(const RunSettings& settings, RunInput* input) {
+    input->typeFromBytes = true;
+    LoadOutcome outcome = Open(input);
+    if (outcome.failure != LoadFailure::None && !input->standard && !settings.force) {
+        return RefuseType(settings, "");
+    }
+    if (outcome.failure == LoadFailure::None) {
+        input->headRead = true;
+        outcome = ReadHead(&input->page, &input->head);
+        input->sniffed = SniffImageType(input->head.bytes, input->head.count);
+    }
+    if (outcome.failure == LoadFailure::None && !settings.force && !input->sniffed.accepted) {
+        return RefuseType(settings, PageMediaType(*input));
+    }
+    SayReading(settings, *input);
+    if (outcome.failure == LoadFailure::None) outcome = MakeNames(settings, input);
+    if (outcome.failure == LoadFailure::None) outcome = CheckSize(*input);
+    return outcome.failure == LoadFailure::None || Failed(*input, outcome);
+}
+
+}  // namespace
+
+bool PrepareInput(const RunSettings& settings, const char* path, RunInput* input) {
+    input->path = path;
+    input->standard = std::strcmp(path, kStandardInputArgument) == 0;
+    input->shown = input->standard ? kStandardInputName : path;
+    const std::string extension = input->standard ? "" : GetFileExtension(path);
+    return extension.empty() ? PrepareByBytes(settings, input)
+                             : PrepareByName(settings, extension, input);
+}

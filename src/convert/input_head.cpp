@@ -1,0 +1,85 @@
+#include "convert/input_head.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "convert/heap.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Fills `bytes` up to `wanted`, or to the end of the input; -1 on a failure.
+std::int64_t ReadUpTo(PlatformInputFile* file, unsigned char* bytes, std::size_t wanted) {
+    std::size_t done = 0;
+    while (done < wanted) {
+        const std::int64_t got = PlatformReadInput(file, bytes + done, wanted - done);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+// Grows the block to hold at least `needed` bytes, doubling as it goes.
+bool Grow(unsigned char** block, std::size_t* capacity, std::size_t needed) {
+    if (needed <= *capacity) return true;
+    std::size_t size = std::max<std::size_t>(*capacity * 2, 64 * 1024);
+    while (size < needed) size *= 2;
+    auto* grown = static_cast<unsigned char*>(HeapResize(*block, size));
+    if (grown == nullptr) return false;
+    *block = grown;
+    *capacity = size;
+    return true;
+}
+
+}  // namespace
+
+LoadOutcome ReadHead(PageInput* input, InputHead* head) {
+    std::size_t wanted = sizeof head->bytes;
+    if (!input->stream) wanted = std::min<std::size_t>(wanted, static_cast<std::size_t>(input->size));
+    const std::int64_t got = ReadUpTo(input->file, head->bytes, wanted);
+    if (got < 0) return {LoadFailure::ReadFailed, PlatformLastError()};
+    head->count = static_cast<std::size_t>(got);
+    head->ended = input->stream && head->count < wanted;
+    if (head->ended && head->count == 0) return {LoadFailure::Empty, 0};
+    return {};
+}
+
+std::int64_t HeadedSource::Read(unsigned char* bytes, std::size_t count, unsigned long* error) {
+    if (taken_ < head_.count) {
+        const std::size_t taken = std::min(count, head_.count - taken_);
+        std::memcpy(bytes, head_.bytes + taken_, taken);
+        taken_ += taken;
+        return static_cast<std::int64_t>(taken);
+    }
+    if (head_.ended) return 0;
+    const std::int64_t got = PlatformReadInput(file_, bytes, count);
+    if (got < 0) *error = PlatformLastError();
+    return got;
+}
+
+LoadOutcome ReadInputWhole(PageInput* input, const InputHead& head, std::int64_t most,
+                            unsigned char** bytes, std::int64_t* count) {
+    constexpr std::size_t kStep = 64 * 1024;
+    unsigned char* block = nullptr;
+    std::size_t capacity = 0, used = head.count;
+    LoadOutcome outcome;
+    if (!Grow(&block, &capacity, used + kStep)) outcome.failure = LoadFailure::NoMemory;
+    if (block != nullptr) std::memcpy(block, head.bytes, head.count);
+    for (bool ended = head.ended; outcome.failure == LoadFailure::None && !ended;) {
+        const std::int64_t got = ReadUpTo(input->file, block + used, kStep);
+        if (got < 0) outcome = {LoadFailure::ReadFailed, PlatformLastError()};
+        used += static_cast<std::size_t>(std::max<std::int64_t>(got, 0));
+        ended = got < static_cast<std::int64_t>(kStep);
+        if (static_cast<std::int64_t>(used) > most) outcome.failure = LoadFailure::TooLarge;
+        if (!ended && !Grow(&block, &capacity, used + kStep)) outcome.failure = LoadFailure::NoMemory;
+    }
+    if (outcome.failure != LoadFailure::None) {
+        std::free(block);
+        return outcome;
+    }
+    *bytes = block;
+    *count = static_cast<std::int64_t>(used);
+    return outcome;
+}

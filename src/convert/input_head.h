@@ -1,0 +1,40 @@
+// The first bytes of an input, read before anything is written: they tell
+// its type where its name gives none, and show an empty stream, or one that
+// ends within them and so is known to the byte, before a page begins.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "convert/file_data.h"
+#include "convert/image_signature.h"
+#include "convert/page_stream.h"
+
+struct InputHead {
+    unsigned char bytes[kSignatureBytes];
+    std::size_t count = 0;
+    bool ended = false;  // the input ended within them (a stream's only)
+};
+
+// Reads up to kSignatureBytes (no more than a file's `size`); an empty
+// stream fails as an empty file does.
+[[nodiscard]] LoadOutcome ReadHead(PageInput* input, InputHead* head);
+
+// The head's bytes, then the rest of the input as it comes.
+class HeadedSource : public ByteSource {
+public:
+    HeadedSource(const InputHead& head, PlatformInputFile* file) : head_(head), file_(file) {}
+    std::int64_t Read(unsigned char* bytes, std::size_t count, unsigned long* error) override;
+
+private:
+    const InputHead& head_;
+    PlatformInputFile* file_;
+    std::size_t taken_ = 0;
+};
+
+// The input read to its end into a new block (released with std::free) that
+// starts with the head: where the page's size must be known before the
+// page is written. TooLarge as soon as it passes `most` bytes.
+[[nodiscard]] LoadOutcome ReadInputWhole(PageInput* input, const InputHead& head,
+                                          std::int64_t most, unsigned char** bytes,
+                                          std::int64_t* count);
