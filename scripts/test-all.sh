@@ -93,3 +93,6 @@ cmake --install build --prefix build/scratch-prefix
 (cd build && cpack -G DEB)
 (cd build-win && cpack -G ZIP)
 ls -l build/*.deb build-win/*.zip
+
+# ---- Hand-made bugs: each must be caught by the test named for it -----------
+tests/mutations.sh

@@ -37,7 +37,7 @@ mutate() {
   mv "$file.kept" "$file"
 }
 
-mutate "an extension matched as a prefix" src/app/conversion_run.cpp \
+mutate "an extension matched as a prefix" src/app/run_input.cpp \
   'EqualIgnoringCase(extension, accepted, 0)' \
   'EqualIgnoringCase(extension, accepted, static_cast<std::int32_t>(std::strlen(accepted)))' \
   conversion_e2e_test Conversion.AcceptedExtensions
@@ -45,7 +45,7 @@ mutate "the size limit off by one" src/convert/file_data.cpp \
   'if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount)))' \
   'if (size >= static_cast<std::uint64_t>(std::min(most, kLargestCount)))' \
   convert_test OpenInput.TheLargestInputOpensAndOneByteMoreIsRefused
-mutate "no flush of standard output before a failed load's reason" src/app/conversion_run.cpp \
+mutate "no flush of standard output before a failed load's reason" src/app/load_report.cpp \
   'std::int64_t largest) {
     std::fflush(stdout);' \
   'std::int64_t largest) {' \
