@@ -27,11 +27,6 @@ std::string Page(const std::string& path, const std::string& bytes) {
 
 bool IsRoot() { return geteuid() == 0; }
 
-#ifdef PIXSLING_SANITIZED
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // The program, copied where another user can reach it: the checkout may lie
 // in a folder only its owner may enter.
@@ -133,10 +128,10 @@ TEST_F(FileSafety, LongNamesAndPathsAreWritten) {
     EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
 
+#ifndef PIXSLING_SANITIZED  // a sanitized program cannot start under a memory limit
 // The reasons both programs give are checked in conversion_e2e_test.cpp;
 // these two need a user whom permissions bind, and a memory limit.
 TEST_F(FileSafety, AFailedLoadSaysWhyOnStandardError) {
-    if (kSanitized) GTEST_SKIP() << "a memory limit stops a sanitized program at its start";
     dir.Write("secret.jpg", Sample());
     ASSERT_EQ(chmod((dir / "secret.jpg").c_str(), 0), 0);
     std::filesystem::resize_file(dir.Write("huge.png", ""), 1600000000u);
@@ -159,6 +154,7 @@ TEST_F(FileSafety, AFailedLoadSaysWhyOnStandardError) {
         EXPECT_EQ(run.exitCode, 2);
     }
 }
+#endif
 
 // A FIFO has no size to convert: it is empty at once, with no writer to wait
 // for, like a device.
@@ -172,11 +168,11 @@ TEST_F(FileSafety, AFifoOrADeviceAsInputIsEmptyWithoutWaiting) {
     }
 }
 
+#ifndef PIXSLING_SANITIZED  // a sanitized program cannot start under a memory limit
 // The page is written as it is made, through small buffers: a 64 MiB image
 // converts, byte for byte, in an address space of 8 MB, to a file and to
 // standard output, at widths that break lines in every way.
 TEST_F(FileSafety, ALargeImageConvertsExactlyInBoundedMemory) {
-    if (kSanitized) GTEST_SKIP() << "a memory limit stops a sanitized program at its start";
     std::string bytes(64u << 20, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7) % 251);
     bytes.resize(bytes.size() - 1);  // a final partial group
@@ -193,6 +189,7 @@ TEST_F(FileSafety, ALargeImageConvertsExactlyInBoundedMemory) {
     }
     EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
 }
+#endif
 
 // Standard output appending to the input gets the page of the file as it
 // was, whatever its size, as /dev/stdout in its place does.

@@ -220,6 +220,7 @@ TEST_F(StandardInput, AFifoWithASlowWriterIsReadToItsEnd) {
     EXPECT_EQ(run.exitCode, 1);
 }
 
+#ifndef PIXSLING_SANITIZED  // a sanitized program cannot start in a small address space
 // A pipe is encoded as it arrives: 64 MiB through a small address space,
 // and past the size limit a failure, found as the bytes arrive.
 TEST_F(StandardInput, PipesStreamInBoundedMemoryUpToTheLimit) {
@@ -247,3 +248,4 @@ TEST_F(StandardInput, PipesStreamInBoundedMemoryUpToTheLimit) {
     EXPECT_EQ(tooLarge.exitCode, 2);
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"out.htm"});
 }
+#endif
