@@ -1,14 +1,14 @@
 # Install rules and packages: a .deb from the POSIX tree, a zip from the
-# Windows tree. The version comes from src/app/version.h, the one place it is
+# Windows tree. The version comes from src/version.h, the one place it is
 # written.
 include(GNUInstallDirs)
 
-file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/version.h version_line REGEX "kToolVersion\\[\\] = ")
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/version.h version_line REGEX "#define PIXSLING_VERSION ")
 string(REGEX REPLACE ".*\"([0-9]+)\\.([0-9]+)\".*" "\\1.\\2" PIXSLING_VERSION "${version_line}")
 string(REGEX REPLACE ".*\"([0-9]+)\\.([0-9]+)\".*" "\\1" PIXSLING_VERSION_MAJOR "${version_line}")
 string(REGEX REPLACE ".*\"([0-9]+)\\.([0-9]+)\".*" "\\2" PIXSLING_VERSION_MINOR "${version_line}")
 if(NOT PIXSLING_VERSION MATCHES "^[0-9]+\\.[0-9]+$")
-  message(FATAL_ERROR "No version found in src/app/version.h")
+  message(FATAL_ERROR "No version found in src/version.h")
 endif()
 math(EXPR PIXSLING_VERSION_MINOR "${PIXSLING_VERSION_MINOR}")  # "05" is 5 to Windows
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/version.h"
+#include "version.h"
 #include "convert/text_ops.h"
 #include "platform/platform.h"
 

@@ -79,7 +79,7 @@ public:
     bool Measure(std::uint64_t* size) override {
         if (KnownCount(*job_) < 0 && !LoadWhole(job_)) return false;
         const RunSettings& settings = *job_->settings;
-        *size = static_cast<std::uint64_t>(PageSize(job_->input->names, KnownCount(*job_),
+        *size = static_cast<std::uint64_t>(HtmlSize(job_->input->names, KnownCount(*job_),
                                                      PageWidth(settings), settings.form) +
                                             2);
         return true;

@@ -6,11 +6,11 @@
 
 #include "console/console_state.h"
 #include "console/output_stream.h"
+#include "version.h"
 
 namespace {
 
 constexpr int kCaptionLimit = 256;
-const char kToolName[] = "Pixsling";
 
 }  // namespace
 

@@ -60,8 +60,8 @@ std::int32_t GetScreenInfo(ScreenInfo* info) {
     info->WindowRight = static_cast<std::uint8_t>(screen.windowRight);
     info->WindowBottom = static_cast<std::uint8_t>(screen.windowBottom);
     info->Attribute = static_cast<std::uint8_t>(screen.attribute);
-    info->Zero = 0;
-    info->AllOnes = 255;
+    info->FillerZero = 0;
+    info->FillerFF = 255;
     info->Rows = static_cast<std::uint8_t>(GetWindowRows());
     info->Columns = static_cast<std::uint8_t>(GetWindowColumns());
     info->CursorColumn = static_cast<std::uint8_t>(column + 1);

@@ -12,8 +12,8 @@ struct ScreenInfo {
     std::uint8_t WindowRight;
     std::uint8_t WindowBottom;
     std::uint8_t Attribute;
-    std::uint8_t Zero;      // always 0
-    std::uint8_t AllOnes;   // always 255
+    std::uint8_t FillerZero;  // always 0
+    std::uint8_t FillerFF;    // always 255
     std::uint8_t Rows;
     std::uint8_t Columns;
     std::uint8_t CursorColumn;

@@ -54,7 +54,7 @@ char* BuildInlineImage(const char* path, std::int32_t width) {
         CloseInput(&input);
         return nullptr;
     }
-    StringSink sink(PageSize(names, input.size, width));
+    StringSink sink(HtmlSize(names, input.size, width));
     FileSource source(input.file);
     char* block = nullptr;
     if (sink.Ready() && WritePage(names, &source, input.size, width, &sink).Complete()) {

@@ -70,10 +70,10 @@ bool WritePieces(const Pieces& pieces, PageSink* sink) {
 
 constexpr std::int64_t kLargestSize = std::numeric_limits<std::int32_t>::max();
 
-bool PageText(const char* text, std::string* page) {
+bool HtmlName(const char* text, std::string* page) {
     char* escaped = EscapeHtml(text);
     if (escaped == nullptr) return false;
-    *page = PlatformPageText(escaped);
+    *page = PlatformHtmlName(escaped);
     std::free(escaped);
     return true;
 }
@@ -161,8 +161,8 @@ PageWritten WriteAll(const PageNames& names, ByteSource* source, SourceLength le
 }
 
 bool MediaType(const char* path, const char* mediaType, std::string* type) {
-    if (mediaType != nullptr) return PageText(mediaType, type);
-    if (!PageText(ImageTypeToken(GetImageType(path)), type)) return false;
+    if (mediaType != nullptr) return HtmlName(mediaType, type);
+    if (!HtmlName(ImageTypeToken(GetImageType(path)), type)) return false;
     type->insert(0, kImagePrefix);
     return true;
 }
@@ -178,11 +178,11 @@ std::int64_t MemorySource::Read(unsigned char* bytes, std::size_t count, unsigne
 }
 
 bool MakePageNames(const char* path, PageNames* names, const char* mediaType) {
-    return MediaType(path, mediaType, &names->type) && PageText(GetFileName(path), &names->name) &&
-           PageText(path, &names->alt);
+    return MediaType(path, mediaType, &names->type) && HtmlName(GetFileName(path), &names->name) &&
+           HtmlName(path, &names->alt);
 }
 
-std::int64_t PageSize(const PageNames& names, std::int64_t count, std::int32_t width,
+std::int64_t HtmlSize(const PageNames& names, std::int64_t count, std::int32_t width,
                       PageForm form) {
     return PiecesLength(Opening(names, form)) + PiecesLength(Closing(form)) +
            Base64TextLength(count, width);
@@ -192,7 +192,7 @@ std::int64_t LargestPageInput(const PageNames& names, std::int32_t width, PageFo
     std::int64_t fits = 0, fails = kLargestSize + 1;
     while (fails - fits > 1) {
         const std::int64_t middle = fits + (fails - fits) / 2;
-        (PageSize(names, middle, width, form) <= kLargestSize ? fits : fails) = middle;
+        (HtmlSize(names, middle, width, form) <= kLargestSize ? fits : fails) = middle;
     }
     return fits;
 }

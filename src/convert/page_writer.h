@@ -28,7 +28,7 @@ struct PageNames {
                                  const char* mediaType = nullptr);
 
 // The page's size for `count` input bytes, without its reserve: exact.
-std::int64_t PageSize(const PageNames& names, std::int64_t count, std::int32_t width,
+std::int64_t HtmlSize(const PageNames& names, std::int64_t count, std::int32_t width,
                       PageForm form = PageForm::Page);
 // The largest input whose page fits a signed 32-bit size.
 std::int64_t LargestPageInput(const PageNames& names, std::int32_t width,

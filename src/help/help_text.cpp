@@ -2,11 +2,14 @@
 
 #include <iterator>
 
-// Lines 35 to 46 are the block the tool makes of samples/bullet.jpg at the
-// default width, one space in, its first image line split after 9 Base64
-// characters; a test keeps them in step with the encoder.
+#include "version.h"
+
+// HelpText[35] to HelpText[46] (the 36th to the 47th line on screen) are
+// the block the tool makes of samples/bullet.jpg at the default width, one
+// space in, its first image line split after 9 Base64 characters; a test
+// keeps them in step with the encoder.
 const char* const HelpText[] = {
-    "           Pixsling v1.05 - inline HTML images - 3rd December 2019",
+    "           " PIXSLING_NAME " v" PIXSLING_VERSION " - inline HTML images - 3rd December 2019",
     "",
     " A command-line tool to generate HTML inline image data blocks",
     "",

@@ -19,18 +19,18 @@ constexpr std::int32_t kEndPromptAttribute = 0x70;
 constexpr std::int32_t kClosed = -1;
 constexpr std::int32_t kLost = -2;  // a write failed: nothing more can be shown
 
-// A page leaves two rows for the prompt; a window too small for that still
-// gets pages of one line.
-std::int32_t PageSize(std::int32_t rows, std::int32_t count) {
+// A screenful leaves two rows for the prompt; a window too small for that
+// still gets screenfuls of one line.
+std::int32_t LinesPerScreen(std::int32_t rows, std::int32_t count) {
     return std::max(1, std::min(rows - 2, count));
 }
 
-void ShowLine(const char* const* lines, std::int32_t l, std::int32_t titleAttribute) {
-    if (l == 0) {
+void ShowLine(const char* const* lines, std::int32_t line, std::int32_t titleAttribute) {
+    if (line == 0) {
         DrawTitleBar(lines[0], titleAttribute, kPlainAttribute);
         StreamPrintf("\n");
     } else {
-        StreamPrintf("%s\n", lines[l]);
+        StreamPrintf("%s\n", lines[line]);
     }
 }
 
@@ -39,9 +39,9 @@ void CloseOnThisRow() {
     ClearToEndOfLine(' ');
 }
 
-// Shows the page prompt after line l, blanks it, and gives the next line to
-// show, kClosed or kLost.
-std::int32_t PagePrompt(std::int32_t l, std::int32_t e, std::int32_t count) {
+// Shows the "More" prompt after `line`, blanks it, and gives the next line
+// to show, kClosed or kLost.
+std::int32_t PagePrompt(std::int32_t line, std::int32_t linesPerScreen, std::int32_t count) {
     StreamFlush();
     const int key = PromptKey(kMorePrompt, 1);
     if (key == kPromptLost) return kLost;
@@ -54,12 +54,13 @@ std::int32_t PagePrompt(std::int32_t l, std::int32_t e, std::int32_t count) {
         CloseOnThisRow();
         return kClosed;
     }
-    if (key != kExtendedPrefix) return l + 1;
-    std::int32_t next = l + 1;
+    if (key != kExtendedPrefix) return line + 1;
+    std::int32_t next = line + 1;
     switch (PlatformReadKey()) {
         case kKeyHome.plain: next = 0; break;
-        case kKeyUp.plain: case kKeyPageUp.plain: next = std::max(l - 2 * e, -1) + 1; break;
-        case kKeyEnd.plain: next = count - count % e; break;
+        case kKeyUp.plain:
+        case kKeyPageUp.plain: next = std::max(line - 2 * linesPerScreen, -1) + 1; break;
+        case kKeyEnd.plain: next = count - count % linesPerScreen; break;
         case kKeyDown.plain: case kKeyPageDown.plain: break;
         default: return next;
     }
@@ -69,7 +70,7 @@ std::int32_t PagePrompt(std::int32_t l, std::int32_t e, std::int32_t count) {
 
 // Shows the end prompt; gives kClosed for Esc, kLost when the prompt could
 // not be written, else the line where the next pass starts.
-std::int32_t EndPrompt(std::int32_t h, std::int32_t e, std::int32_t count) {
+std::int32_t EndPrompt(std::int32_t firstLine, std::int32_t linesPerScreen, std::int32_t count) {
     SetTextAttribute(kEndPromptAttribute);
     StreamPrintf("%s", kEndPrompt);
     ResetTextAttribute();
@@ -84,13 +85,13 @@ std::int32_t EndPrompt(std::int32_t h, std::int32_t e, std::int32_t count) {
     if (key == kExtendedPrefix) {
         const int code = PlatformReadKey();
         if (code == kKeyUp.plain || code == kKeyPageUp.plain) {
-            h = std::max(count - count % e - e, 0);
+            firstLine = std::max(count - count % linesPerScreen - linesPerScreen, 0);
         }
-        if (code == kKeyHome.plain) h = 0;
+        if (code == kKeyHome.plain) firstLine = 0;
     }
     ResetTextAttribute();
     ClearScreen(' ');
-    return h;
+    return firstLine;
 }
 
 }  // namespace
@@ -100,24 +101,24 @@ int PageText(const char* const* lines, std::int32_t count, std::int32_t titleAtt
     std::int32_t rows = GetWindowRows();
     ResetTextAttribute();
     ClearScreen(' ');
-    std::int32_t h = 0;
-    std::int32_t e = PageSize(rows, count);
-    while (h >= 0) {
-        for (std::int32_t l = h; l < count;) {
-            e = PageSize(rows, count);
-            ShowLine(lines, l, titleAttribute);
+    std::int32_t firstLine = 0;
+    std::int32_t linesPerScreen = LinesPerScreen(rows, count);
+    while (firstLine >= 0) {
+        for (std::int32_t line = firstLine; line < count;) {
+            linesPerScreen = LinesPerScreen(rows, count);
+            ShowLine(lines, line, titleAttribute);
             StreamFlush();
             if (OutputLost()) return kPageOutputLost;
-            if (l >= 1 && (l + 1) % e == 0) {
-                l = PagePrompt(l, e, count);
-                if (l < 0) return l == kClosed ? kKeyEscape : kPageOutputLost;
+            if (line >= 1 && (line + 1) % linesPerScreen == 0) {
+                line = PagePrompt(line, linesPerScreen, count);
+                if (line < 0) return line == kClosed ? kKeyEscape : kPageOutputLost;
             } else {
-                ++l;
+                ++line;
             }
             rows = GetWindowRows();
         }
         StreamFlush();
-        h = EndPrompt(h, e, count);
+        firstLine = EndPrompt(firstLine, linesPerScreen, count);
     }
-    return h == kClosed ? kKeyEscape : kPageOutputLost;
+    return firstLine == kClosed ? kKeyEscape : kPageOutputLost;
 }

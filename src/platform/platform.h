@@ -201,6 +201,6 @@ bool PlatformSameFile(const char* first, const char* second);
 // True when standard output writes to the existing file that `path` names.
 bool PlatformIsStandardOutput(const char* path);
 
-// ---- Names in the page ---------------------------------------------------
-// The bytes that a name (already HTML-escaped) takes in the page.
-std::string PlatformPageText(const char* text);
+// ---- Names in the HTML ---------------------------------------------------
+// The bytes that a name (already HTML-escaped) takes in the HTML page.
+std::string PlatformHtmlName(const char* text);

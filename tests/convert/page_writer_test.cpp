@@ -65,7 +65,7 @@ TEST(WritePage, ChunkedPagesMatchTheReference) {
                         WritePage(Names(), &source, static_cast<std::int64_t>(length), width, &sink, chunk);
                     ASSERT_TRUE(written.Complete());
                     ASSERT_EQ(sink.text, expected) << length << " " << width << " " << chunk << " " << loop;
-                    ASSERT_EQ(static_cast<std::int64_t>(sink.text.size()), PageSize(Names(), length, width));
+                    ASSERT_EQ(static_cast<std::int64_t>(sink.text.size()), HtmlSize(Names(), length, width));
                 }
             }
         }
@@ -96,8 +96,8 @@ TEST(WritePage, ARefusingSinkStopsTheWriter) {
 TEST(LargestPageInput, ThePageOfTheLargestInputFitsAndOneGroupMoreDoesNot) {
     for (const std::int32_t width : {0, 4, 72, 1000}) {
         const std::int64_t largest = LargestPageInput(Names(), width);
-        EXPECT_LE(PageSize(Names(), largest, width), 2147483647) << width;
-        EXPECT_GT(PageSize(Names(), largest + 1, width), 2147483647) << width;
+        EXPECT_LE(HtmlSize(Names(), largest, width), 2147483647) << width;
+        EXPECT_GT(HtmlSize(Names(), largest + 1, width), 2147483647) << width;
     }
 }
 
@@ -122,7 +122,7 @@ TEST(WritePage, TheImageAndTheUriAloneAreThePagesPieces) {
         StringSink sink;
         ASSERT_TRUE(WritePage(Names(), &source, 200, c.width, &sink, 48, c.form).Complete());
         EXPECT_EQ(sink.text, c.expected) << c.width;
-        EXPECT_EQ(PageSize(Names(), 200, c.width, c.form), static_cast<std::int64_t>(c.expected.size()));
+        EXPECT_EQ(HtmlSize(Names(), 200, c.width, c.form), static_cast<std::int64_t>(c.expected.size()));
     }
 }
 

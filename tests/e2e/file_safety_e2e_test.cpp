@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "support/other_user.h"
 #include "support/reference_block.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-const char kNobody[] = "65534";
 
 std::string Page(const std::string& path, const std::string& bytes) {
     const std::string name = path.substr(path.rfind('/') + 1);
@@ -25,31 +24,12 @@ std::string Page(const std::string& path, const std::string& bytes) {
     return ReferenceBlock(path, name, type, bytes, 72);
 }
 
-bool IsRoot() { return geteuid() == 0; }
 
 
-// The program, copied where another user can reach it: the checkout may lie
-// in a folder only its owner may enter.
-std::string ReachableProgram(const TempDir& dir) {
-    const std::string copy = dir / ".program";
-    if (!std::filesystem::exists(copy)) {
-        std::filesystem::copy_file(PIXSLING_BINARY, copy);
-        chmod(copy.c_str(), 0755);
-    }
-    return copy;
-}
-
-// The command as the user "nobody" when we are root, else as ourselves
-// (whom permissions bind anyway).
+// The command as the user "nobody" when we are root, with a copy of the
+// program that user can reach.
 std::vector<std::string> AsOtherUser(std::vector<std::string> command, const TempDir& dir) {
-    if (!IsRoot()) return command;
-    for (std::string& part : command) {
-        if (part == PIXSLING_BINARY) part = ReachableProgram(dir);
-    }
-    std::vector<std::string> prefix = {"/usr/bin/setpriv", std::string("--reuid=") + kNobody,
-                                       std::string("--regid=") + kNobody, "--clear-groups"};
-    prefix.insert(prefix.end(), command.begin(), command.end());
-    return prefix;
+    return AsOtherUser(std::move(command), PIXSLING_BINARY, dir.path());
 }
 
 // Runs a shell line with the tool as "$0" (for redirections and limits).

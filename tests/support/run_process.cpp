@@ -1,6 +1,7 @@
 #include "support/run_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +14,9 @@
 namespace {
 
 [[noreturn]] void StartChild(const std::vector<std::string>& command, const std::string& folder,
-                             int out, int err) {
+                             int out, int err, int ignored = 0) {
     setsid();
+    if (ignored != 0) signal(ignored, SIG_IGN);
     const int input = open("/dev/null", O_RDONLY);
     dup2(input, 0);
     dup2(out, 1);
@@ -98,6 +100,13 @@ ProcessResult RunProcess(const std::vector<std::string>& command, const std::str
     const std::string& errors = target == StdoutTarget::WithStandardError ? result.out : result.err;
     ExpectNoSanitizerReport(CommandLine(command), errors, result.exitCode);
     return result;
+}
+
+pid_t StartProcessInto(const std::vector<std::string>& command, const std::string& folder, int out,
+                       int err, int ignored) {
+    const pid_t child = fork();
+    if (child == 0) StartChild(command, folder, out, err, ignored);
+    return child;
 }
 
 pid_t StartProcess(const std::vector<std::string>& command, const std::string& folder) {

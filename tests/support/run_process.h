@@ -33,3 +33,9 @@ ProcessResult RunProcess(const std::vector<std::string>& command, const std::str
 // Starts `command` in `folder` the same way, with its output dropped, and
 // gives the child for the caller to signal and wait for.
 pid_t StartProcess(const std::vector<std::string>& command, const std::string& folder);
+
+// Starts `command` in `folder` the same way, its output and errors into the
+// descriptors given (the caller closes its own), `ignored` (0 for none)
+// ignored from its start, and gives the child.
+pid_t StartProcessInto(const std::vector<std::string>& command, const std::string& folder, int out,
+                       int err, int ignored);

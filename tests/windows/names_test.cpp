@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/win32/ansi_text.h"
-#include "platform/win32/page_text.h"
+#include "platform/win32/html_name.h"
 #include "platform/win32/wide_paths.h"
 #include "platform/win32/wide_text.h"
 
@@ -43,7 +43,7 @@ const PageCase kPageCases[] = {
 
 TEST(PageText, CodePageBytesOrWholeReferences) {
     for (const PageCase& item : kPageCases) {
-        EXPECT_EQ(PageTextIn(item.codePage, item.text), item.page)
+        EXPECT_EQ(HtmlNameIn(item.codePage, item.text), item.page)
             << "code page " << item.codePage << ": " << item.text;
     }
 }

@@ -79,7 +79,7 @@ void PlatformPrepareLargeBlock(void* block, std::size_t size) {
 }
 
 // Names are bytes on POSIX: the page carries them as they are.
-std::string PlatformPageText(const char* text) { return text; }
+std::string PlatformHtmlName(const char* text) { return text; }
 
 unsigned long PlatformLastError() { return static_cast<unsigned long>(errno); }
 

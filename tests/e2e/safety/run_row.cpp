@@ -10,33 +10,15 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "support/other_user.h"
+#include "support/run_process.h"
 #include "support/sanitizer_report.h"
 #include "support/tool_output.h"
 
 namespace {
 
-const char kNobody[] = "65534";
-
-// The program, copied where another user can reach it: the checkout may lie
-// in a folder only its owner may enter.
-std::string ReachableProgram(const Scene& scene) {
-    const std::string copy = scene / ".program";
-    if (!std::filesystem::exists(copy)) {
-        std::filesystem::copy_file(PIXSLING_BINARY, copy);
-        chmod(copy.c_str(), 0755);
-    }
-    return copy;
-}
-
-// The command as the user "nobody" when we are root, else as ourselves
-// (whom permissions bind anyway).
-std::vector<std::string> AsNobody(std::vector<std::string> command, const Scene& scene) {
-    if (!IsRoot()) return command;
-    command.front() = ReachableProgram(scene);
-    std::vector<std::string> prefix = {"/usr/bin/setpriv", std::string("--reuid=") + kNobody,
-                                       std::string("--regid=") + kNobody, "--clear-groups"};
-    prefix.insert(prefix.end(), command.begin(), command.end());
-    return prefix;
+std::vector<std::string> AsNobody(const std::vector<std::string>& command, const Scene& scene) {
+    return AsOtherUser(command, command.front(), scene.dir().path());
 }
 
 std::vector<std::string> Command(const SafetyRow& row, const Scene& scene) {
@@ -59,22 +41,6 @@ bool HasTemporaryFile(const std::string& folder) {
         if (IsTemporaryName(entry.path().filename().string())) return true;
     }
     return false;
-}
-
-[[noreturn]] void StartChild(const std::vector<std::string>& command, const std::string& folder,
-                             int ignored, int out, int err) {
-    setsid();
-    if (ignored != 0) signal(ignored, SIG_IGN);
-    const int input = open("/dev/null", O_RDONLY);
-    dup2(input, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
 }
 
 // Waits, with a deadline, until a temporary file shows in `folder`; false
@@ -120,8 +86,7 @@ ProcessResult RunWatched(const SafetyRow& row, const Scene& scene) {
     TempDir capture;
     const int out = open((capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const pid_t child = fork();
-    if (child == 0) StartChild(command, scene.dir().path(), row.ignoredFromStart, out, err);
+    const pid_t child = StartProcessInto(command, scene.dir().path(), out, err, row.ignoredFromStart);
     close(out);
     close(err);
     const bool seen = WaitForTemporaryFile(child, TargetFolder(row, scene));

@@ -53,4 +53,3 @@ std::string Scene::Noted(const std::string& key) const {
     return found == notes_.end() ? "" : found->second;
 }
 
-bool IsRoot() { return geteuid() == 0; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 
 class Scene {
@@ -42,5 +43,3 @@ private:
     std::map<std::string, std::string> notes_;
 };
 
-// Whether the tests run as root (who can mount, chown and chattr).
-bool IsRoot();

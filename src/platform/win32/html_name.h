@@ -7,4 +7,4 @@
 // `text` (UTF-8, already HTML-escaped) as page bytes in `codePage`. A code
 // point becomes its code page bytes or "&#N;" whole; a byte that is no UTF-8,
 // and a lone surrogate, become "&#65533;".
-std::string PageTextIn(unsigned codePage, const std::string& text);
+std::string HtmlNameIn(unsigned codePage, const std::string& text);

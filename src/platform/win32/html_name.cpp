@@ -1,4 +1,4 @@
-#include "platform/win32/page_text.h"
+#include "platform/win32/html_name.h"
 
 #include <windows.h>
 
@@ -14,7 +14,7 @@ std::string Reference(long codePoint) { return "&#" + std::to_string(codePoint) 
 
 }  // namespace
 
-std::string PageTextIn(unsigned codePage, const std::string& text) {
+std::string HtmlNameIn(unsigned codePage, const std::string& text) {
     std::string page;
     page.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
@@ -30,4 +30,4 @@ std::string PageTextIn(unsigned codePage, const std::string& text) {
 
 // The page is read in the code page that the ANSI calls use: a name it can
 // show keeps the bytes it has always had there.
-std::string PlatformPageText(const char* text) { return PageTextIn(GetACP(), text); }
+std::string PlatformHtmlName(const char* text) { return HtmlNameIn(GetACP(), text); }
