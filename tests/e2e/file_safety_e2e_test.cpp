@@ -29,7 +29,7 @@ std::string Page(const std::string& path, const std::string& bytes) {
 // The command as the user "nobody" when we are root, with a copy of the
 // program that user can reach.
 std::vector<std::string> AsOtherUser(std::vector<std::string> command, const TempDir& dir) {
-    return AsOtherUser(std::move(command), PIXSLING_BINARY, dir.path());
+    return ::AsOtherUser(std::move(command), PIXSLING_BINARY, dir.path());
 }
 
 // Runs a shell line with the tool as "$0" (for redirections and limits).
