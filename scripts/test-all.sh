@@ -6,7 +6,9 @@
 # Wine prefix made on the fly; and last the plain POSIX suite, which also
 # drives Pixsling.exe end to end under Wine, the tool under valgrind and its
 # pages in headless Chromium. Then installs the POSIX tree into a scratch
-# prefix and makes both packages: the .deb and the Windows zip.
+# prefix, makes both packages (the .deb, checked by lintian, and the Windows
+# zip), and last puts each hand-made bug of tests/mutations.sh into a scratch
+# copy, where the test named for it must fail.
 #
 # Everything is installed here and the script runs as root, so every test
 # must run: the test trees are configured with PIXSLING_REQUIRE_ALL, which
