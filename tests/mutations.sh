@@ -65,4 +65,39 @@ for sweep in EncodeString64.MatchesThePlainEncoderOnRandomInput WritePage.Chunke
   mutate "widths rounded down to whole groups" src/convert/base64.cpp \
     'return (width + 3) / 4 * 4;' 'return width / 4 * 4;' convert_test "$sweep"
 done
+
+# What keeps a user's file safe: each step of writing an output file, undone.
+row=TargetsAndFaults/SafetyTable.Row
+mutate "an opened file not checked to be the one looked up" src/platform/posix/output_files.cpp \
+  'if (descriptor < 0 || IsSeenObject(descriptor, target)) return descriptor;' \
+  'if (descriptor >= 0 || !IsSeenObject(descriptor, target)) return descriptor;' \
+  output_steps_test OutputSteps.AnotherFileInItsPlaceIsRefused
+mutate "the target's folder opened again by its path" src/platform/posix/output_files.cpp \
+  'const int folder = target->folder;' \
+  'const int folder = open(FolderOf(target->path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);' \
+  output_steps_test OutputSteps.AFolderSwappedAfterTheLookUpKeepsThePageInTheFolderSeen
+mutate "a rename that replaces where none may" src/platform/posix/system_calls.cpp \
+  'renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE)' 'renameat(fromFolder, from, toFolder, to)' \
+  safety_table_test "$row/AnEntryThatAppearsMeanwhile"
+mutate "a replacement not synced before it takes the old file's place" src/platform/posix/output_files.cpp \
+  'if (file->error == 0 && durable) Checked' 'if (file->error == 0 && !durable) Checked' \
+  durability_e2e_test RealFileSystems.ACrashRightAfterAReplacementKeepsAWholePage
+mutate "/Y over a file the user may not write" src/app/output_policy.cpp \
+  'if (!facts.writable) return Refused(OutputRefusal::NotWritable);' '' \
+  safety_table_test "$row/AFileNobodyMayWriteInAFolderOpenToAll"
+mutate "an ACL inherited from the folder kept" src/platform/posix/file_metadata.cpp \
+  'if (!Has(old, name) || !IsKept(name)) fremovexattr' 'if (!Has(old, name) && !IsKept(name)) fremovexattr' \
+  safety_table_test "$row/AReplacedFileGainsNoAclFromItsFolder"
+mutate "an append-only folder not told" src/platform/posix/output_files.cpp \
+  'if (KeepsEveryEntry(folder)) {' 'if (KeepsEveryEntry(folder) && folder < 0) {' \
+  safety_table_test "$row/ANewFileInAnAppendOnlyFolder"
+mutate "a file size limit not checked before writing in place" src/platform/posix/output_files.cpp \
+  'size > limit.rlim_cur) {' 'size > limit.rlim_cur * 1000) {' \
+  file_safety_e2e_test FileSafety.AFileSizeLimitStopsAnInPlaceWriteBeforeItStarts
+mutate "a standard descriptor closed at start taken as an output" src/platform/posix/output_files.cpp \
+  'WasClosedAtStart(target->stream) ? -1 : ' '' \
+  file_safety_e2e_test FileSafety.NamesOfOpenStreamsWriteThroughTheirDescriptor
+mutate "an input rewritten while read taken as it is" src/convert/file_data.cpp \
+  'return {same ? LoadFailure::None' 'return {same || true ? LoadFailure::None' \
+  safety_table_test "$row/AnInputRewrittenWhileRead"
 exit "$missed"
