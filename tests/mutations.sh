@@ -45,10 +45,8 @@ mutate "the size limit off by one" src/convert/file_data.cpp \
   'if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount)))' \
   'if (size >= static_cast<std::uint64_t>(std::min(most, kLargestCount)))' \
   convert_test OpenInput.TheLargestInputOpensAndOneByteMoreIsRefused
-mutate "no flush of standard output before a failed load's reason" src/app/load_report.cpp \
-  'std::int64_t largest) {
-    std::fflush(stdout);' \
-  'std::int64_t largest) {' \
+mutate "no flush of standard output before a failed load's reason" src/app/messages.cpp \
+  'if (stream != stdout) std::fflush(stdout);' '' \
   conversion_e2e_test Conversion.AFailedLoadIsToldAfterTheLinesBeforeIt
 mutate "a file read whole without the check of its end" src/convert/file_data.cpp \
   'confirmEnd && PlatformReadInput(file, &extra, 1) != 0' \

@@ -130,7 +130,6 @@ void ReportOutputFailure(const char* output, const OutputOutcome& outcome) {
         ReportExists(output);
         return;
     }
-    std::fflush(stdout);
     PrintMessage(stderr, "ERROR: Cannot write output file \"%s\": %s\n", output,
                  ReasonFor(outcome).c_str());
 }

@@ -8,7 +8,6 @@
 // One line on standard error, so that a failed load under /Q can be told
 // from a page; standard output stays as it always was.
 void ReportLoadFailure(const char* input, const LoadOutcome& load, std::int64_t largest) {
-    std::fflush(stdout);
     switch (load.failure) {
         case LoadFailure::None: return;
         case LoadFailure::Missing:

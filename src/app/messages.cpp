@@ -17,6 +17,9 @@ void PrintMessage(std::FILE* stream, const char* format, ...) {
         std::string text(static_cast<std::size_t>(length) + 1, '\0');
         std::vsnprintf(&text[0], text.size(), format, arguments);
         text.resize(static_cast<std::size_t>(length));
+        // What standard output holds comes first, wherever both streams
+        // meet (`> log 2>&1`, a terminal).
+        if (stream != stdout) std::fflush(stdout);
         PlatformWriteText(stream, ShownMessage(stream, text).c_str());
     }
     va_end(arguments);
