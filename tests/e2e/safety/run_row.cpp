@@ -64,6 +64,10 @@ void Meanwhile(const SafetyRow& row, const Scene& scene, pid_t child) {
         return;
     }
     kill(child, SIGSTOP);
+    if (row.during == During::Suspended) {
+        siginfo_t stopped{};
+        waitid(P_PID, static_cast<id_t>(child), &stopped, WSTOPPED | WNOWAIT);
+    }
     if (row.during == During::EntryAppears) scene.Write(row.target, "theirs");
     if (row.during == During::InputRewritten) {
         // The same size, other bytes: only the file's times tell.

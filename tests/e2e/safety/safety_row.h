@@ -14,6 +14,7 @@
 enum class During {
     Nothing,
     EntryAppears,    // another program makes the target (stopped meanwhile)
+    Suspended,       // the tool is stopped, seen stopped, and let go on
     InputRewritten,  // another program writes into the input (stopped meanwhile)
     Signal,          // the row's signal is sent to the tool
 };

@@ -359,6 +359,17 @@ void AddMeanwhile(std::vector<SafetyRow>& rows) {
         scene.Write("out.htm", "OLD");
     };
     rows.push_back(rewritten);
+
+    // Stopped mid-write (Ctrl-Z in a shell, a debugger) and let go on: the
+    // page is written whole and nothing is left beside it.
+    SafetyRow suspended = Row("AConversionStoppedAndContinued", "out.htm", {"/Y"}, Written());
+    suspended.input = "big.png";
+    suspended.during = During::Suspended;
+    suspended.setUp = [](Scene& scene) {
+        scene.WriteZeros("big.png", 64u << 20);
+        scene.Write("out.htm", "OLD");
+    };
+    rows.push_back(suspended);
 }
 
 // Every signal that ends the process by default removes the temporary file,
