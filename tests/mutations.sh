@@ -95,6 +95,16 @@ mutate "a file size limit not checked before writing in place" src/platform/posi
 mutate "a standard descriptor closed at start taken as an output" src/platform/posix/output_files.cpp \
   'WasClosedAtStart(target->stream) ? -1 : ' '' \
   file_safety_e2e_test FileSafety.NamesOfOpenStreamsWriteThroughTheirDescriptor
+mutate "the temporary name kept where a link stands in for the rename" src/platform/posix/system_calls.cpp \
+  '    unlinkat(fromFolder, from, 0);
+' '' \
+  safety_table_test "$row/ANewFileWhereNoRenameRefusesToReplace"
+mutate "SIGSEGV dropped from the signals that remove the temporary file" \
+  src/platform/posix/ending_signals.cpp 'SIGSEGV, SIGBUS, SIGILL' 'SIGBUS, SIGILL' \
+  safety_table_test "$row/MidWriteSIGSEGV"
+mutate "SIGBUS dropped from the signals that remove the temporary file" \
+  src/platform/posix/ending_signals.cpp 'SIGSEGV, SIGBUS, SIGILL' 'SIGSEGV, SIGILL' \
+  safety_table_test "$row/MidWriteSIGBUS"
 mutate "an input rewritten while read taken as it is" src/convert/file_data.cpp \
   'return {same ? LoadFailure::None' 'return {same || true ? LoadFailure::None' \
   safety_table_test "$row/AnInputRewrittenWhileRead"
