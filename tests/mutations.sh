@@ -55,6 +55,14 @@ mutate "keys typed ahead kept at a prompt" src/help/key_prompt.cpp \
   '    PlatformDiscardKeys();
 ' '' \
   page_text_test Viewer.TheCodeAfterAZeroPrefix
+mutate "a width switch with no number taken as a width given" src/app/command_line.cpp \
+  '    if (std::strlen(argument) < 4) return;' \
+  '    settings->widthGiven = true;
+    if (std::strlen(argument) < 4) return;' \
+  command_line_test ReadArguments.FormSwitchesAndTheirWidth
+mutate "an icon's colour count read as its reserved byte" src/convert/image_signature.cpp \
+  'b.data[9] == 0' 'b.data[8] == 0' \
+  convert_test SniffImageType.EachSignatureAndWhatMerelyResemblesOne
 for sweep in EncodeString64.MatchesThePlainEncoderOnRandomInput WritePage.ChunkedPagesMatchTheReference; do
   mutate "widths rounded down to whole groups" src/convert/base64.cpp \
     'return (width + 3) / 4 * 4;' 'return width / 4 * 4;' convert_test "$sweep"
