@@ -74,6 +74,15 @@ mutate "an opened file not checked to be the one looked up" src/platform/posix/o
   'if (descriptor < 0 || IsSeenObject(descriptor, target)) return descriptor;' \
   'if (descriptor >= 0 || !IsSeenObject(descriptor, target)) return descriptor;' \
   output_steps_test OutputSteps.AnotherFileInItsPlaceIsRefused
+mutate "a link followed when the looked-up entry is opened" src/platform/posix/output_files.cpp \
+  'O_WRONLY | O_NOFOLLOW | O_NOCTTY' 'O_WRONLY | O_NOCTTY' \
+  output_steps_test OutputSteps.ALinkToAFifoSwappedInIsNeitherWaitedForNorOpened
+mutate "a swapped entry opened through its link and written" src/platform/posix/output_files.cpp \
+  'O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0);
+    if (descriptor < 0 || IsSeenObject(descriptor, target)) return descriptor;' \
+  'O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+    return descriptor;' \
+  output_steps_test OutputSteps.AnEntrySwappedForALinkAfterItsLookUpIsRefused
 mutate "the target's folder opened again by its path" src/platform/posix/output_files.cpp \
   'const int folder = target->folder;' \
   'const int folder = open(FolderOf(target->path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);' \
