@@ -13,8 +13,9 @@
 # build, so that a test that fails or is skipped anyway never counts as
 # catching a bug. Each of these checks failing fails the run.
 #
-#   tests/mutations.sh        from the top of the source tree; needs cmake,
-#                             g++ and GoogleTest, as the POSIX build does
+#   tests/mutations.sh [TEXT] from the top of the source tree; needs cmake,
+#                             g++ and GoogleTest, as the POSIX build does.
+#                             With TEXT, only the rows whose name holds it.
 #
 # A row: mutate NAME FILE FROM TO TARGET FILTER. Rows are only collected
 # where they stand and run at the end of the file, so add them anywhere.
@@ -30,7 +31,9 @@ names=() files=() froms=() tos=() targets=() filters=()
 
 # mutate NAME FILE FROM TO TARGET FILTER: FROM (once, literally) becomes TO in
 # FILE; the test program TARGET, run for FILTER, must fail.
+only=${1:-}
 mutate() {
+  [[ $1 == *"$only"* ]] || return 0
   names+=("$1") files+=("$2") froms+=("$3") tos+=("$4") targets+=("$5") filters+=("$6")
 }
 mutate "an extension matched as a prefix" src/app/run_input.cpp \
@@ -140,6 +143,7 @@ run_test() {  # TARGET FILTER; every skip fails, as where all tests must run
 }
 
 started=$(date +%s)
+if [ ${#names[@]} -eq 0 ]; then echo "No row's name holds '$only'"; exit 1; fi
 mapfile -t needed < <(printf '%s\n' "${targets[@]}" | sort -u)
 if ! build pixsling "${needed[@]}"; then
   echo "The clean copy does not build"; tail -n 20 "$scratch/build.log"; exit 1
