@@ -82,7 +82,7 @@ void ExpectLeft(const SafetyRow& row, const std::string& path, const std::string
     switch (row.expected.left) {
     case Left::Page: ExpectBytes(ReadFileBytes(path), page, path); break;
     case Left::Unchanged: ExpectBytes(ReadFileBytes(path), before, path); break;
-    case Left::Appeared: EXPECT_EQ(ReadFileBytes(path), "theirs") << path; break;
+    case Left::Appeared: ExpectBytes(ReadFileBytes(path), "theirs", path); break;
     case Left::Nothing: EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)))
                             << path; break;
     }
