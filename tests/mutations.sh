@@ -1,12 +1,25 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Hand-made bugs, each of which a named test must catch. Each is put in turn
 # into a scratch copy of the sources (the tree itself is never changed); the
 # test named beside it must then fail. A bug that no longer applies (its
 # code has moved) fails the script too, so that this list follows the code.
 #
-#   tests/mutations.sh        from the top of the source tree; needs cmake,
-#                             g++ and GoogleTest, as the POSIX build does
-set -eu
+# The run proves each row's build. The programs a row runs (the tool and the
+# row's test program) are built from the clean copy first and hashed; with
+# the bug in, their hash must differ from the clean one (else the build did
+# not take the bug and the row proves nothing), and once the file is restored
+# and rebuilt it must equal the clean one again (else a later row would run
+# with this row's bug still built in). The row's test must pass on the clean
+# build, so that a test that fails or is skipped anyway never counts as
+# catching a bug. Each of these checks failing fails the run.
+#
+#   tests/mutations.sh [TEXT] from the top of the source tree; needs cmake,
+#                             g++ and GoogleTest, as the POSIX build does.
+#                             With TEXT, only the rows whose name holds it.
+#
+# A row: mutate NAME FILE FROM TO TARGET FILTER. Rows are only collected
+# where they stand and run at the end of the file, so add them anywhere.
+set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -14,29 +27,15 @@ trap 'rm -rf "$scratch"' EXIT
 cmake -S "$scratch" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DPIXSLING_SANITIZE=OFF \
   -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON > "$scratch/configure.log"
 jobs=$(nproc)
-missed=0
+names=() files=() froms=() tos=() targets=() filters=()
 
 # mutate NAME FILE FROM TO TARGET FILTER: FROM (once, literally) becomes TO in
 # FILE; the test program TARGET, run for FILTER, must fail.
+only=${1:-}
 mutate() {
-  name=$1 file=$scratch/$2 target=$5 filter=$6
-  cp "$file" "$file.kept"
-  FROM=$3 TO=$4 perl -0pi -e 's/\Q$ENV{FROM}\E/$ENV{TO}/' "$file"
-  if cmp -s "$file" "$file.kept"; then
-    echo "NOT APPLIED: $name ($2 no longer holds the code)"; missed=1
-  elif ! cmake --build "$scratch/build" -j"$jobs" --target "$target" > "$scratch/build.log" 2>&1; then
-    echo "NOT BUILT: $name"; tail -n 20 "$scratch/build.log"; missed=1
-  elif ! "$scratch/build/tests/$target" --gtest_list_tests --gtest_filter="$filter" | grep -q '^  '; then
-    # A test that was renamed or moved would otherwise pass by running nothing.
-    echo "NO TEST: $name ($filter names no test of $target)"; missed=1
-  elif "$scratch/build/tests/$target" --gtest_filter="$filter" > "$scratch/test.log" 2>&1; then
-    echo "MISSED: $name (by $filter)"; missed=1
-  else
-    echo "caught: $name (by $filter)"
-  fi
-  mv "$file.kept" "$file"
+  [[ $1 == *"$only"* ]] || return 0
+  names+=("$1") files+=("$2") froms+=("$3") tos+=("$4") targets+=("$5") filters+=("$6")
 }
-
 mutate "an extension matched as a prefix" src/app/run_input.cpp \
   'EqualIgnoringCase(extension, accepted, 0)' \
   'EqualIgnoringCase(extension, accepted, static_cast<std::int32_t>(std::strlen(accepted)))' \
@@ -59,6 +58,14 @@ mutate "keys typed ahead kept at a prompt" src/help/key_prompt.cpp \
   '    PlatformDiscardKeys();
 ' '' \
   page_text_test Viewer.TheCodeAfterAZeroPrefix
+mutate "a width switch with no number taken as a width given" src/app/command_line.cpp \
+  '    if (std::strlen(argument) < 4) return;' \
+  '    settings->widthGiven = true;
+    if (std::strlen(argument) < 4) return;' \
+  command_line_test ReadArguments.FormSwitchesAndTheirWidth
+mutate "an icon's colour count read as its reserved byte" src/convert/image_signature.cpp \
+  'b.data[9] == 0' 'b.data[8] == 0' \
+  convert_test SniffImageType.EachSignatureAndWhatMerelyResemblesOne
 for sweep in EncodeString64.MatchesThePlainEncoderOnRandomInput WritePage.ChunkedPagesMatchTheReference; do
   mutate "widths rounded down to whole groups" src/convert/base64.cpp \
     'return (width + 3) / 4 * 4;' 'return width / 4 * 4;' convert_test "$sweep"
@@ -70,6 +77,15 @@ mutate "an opened file not checked to be the one looked up" src/platform/posix/o
   'if (descriptor < 0 || IsSeenObject(descriptor, target)) return descriptor;' \
   'if (descriptor >= 0 || !IsSeenObject(descriptor, target)) return descriptor;' \
   output_steps_test OutputSteps.AnotherFileInItsPlaceIsRefused
+mutate "a link followed when the looked-up entry is opened" src/platform/posix/output_files.cpp \
+  'O_WRONLY | O_NOFOLLOW | O_NOCTTY' 'O_WRONLY | O_NOCTTY' \
+  output_steps_test OutputSteps.ALinkToAFifoSwappedInIsNeitherWaitedForNorOpened
+mutate "a swapped entry opened through its link and written" src/platform/posix/output_files.cpp \
+  'O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0);
+    if (descriptor < 0 || IsSeenObject(descriptor, target)) return descriptor;' \
+  'O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+    return descriptor;' \
+  output_steps_test OutputSteps.AnEntrySwappedForALinkAfterItsLookUpIsRefused
 mutate "the target's folder opened again by its path" src/platform/posix/output_files.cpp \
   'const int folder = target->folder;' \
   'const int folder = open(FolderOf(target->path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);' \
@@ -79,7 +95,11 @@ mutate "a rename that replaces where none may" src/platform/posix/system_calls.c
   safety_table_test "$row/AnEntryThatAppearsMeanwhile"
 mutate "a replacement not synced before it takes the old file's place" src/platform/posix/output_files.cpp \
   'if (file->error == 0 && durable) Checked' 'if (file->error == 0 && !durable) Checked' \
-  durability_e2e_test RealFileSystems.ACrashRightAfterAReplacementKeepsAWholePage
+  durability_e2e_test CrashedXfs.ACrashRightAfterAReplacementKeepsAWholePage
+mutate "no folder sync after the rename that replaces a file" src/app/page_output.cpp \
+  'PlatformPlaceTemporary(output->file, output->target, replace, output->plan.durable)' \
+  'PlatformPlaceTemporary(output->file, output->target, replace, false)' \
+  durability_e2e_test CrashedXfs.ACrashThatLosesTheUnwrittenLogKeepsTheReplacement
 mutate "/Y over a file the user may not write" src/app/output_policy.cpp \
   'if (!facts.writable) return Refused(OutputRefusal::NotWritable);' '' \
   safety_table_test "$row/AFileNobodyMayWriteInAFolderOpenToAll"
@@ -95,7 +115,75 @@ mutate "a file size limit not checked before writing in place" src/platform/posi
 mutate "a standard descriptor closed at start taken as an output" src/platform/posix/output_files.cpp \
   'WasClosedAtStart(target->stream) ? -1 : ' '' \
   file_safety_e2e_test FileSafety.NamesOfOpenStreamsWriteThroughTheirDescriptor
+mutate "the temporary name kept where a link stands in for the rename" src/platform/posix/system_calls.cpp \
+  '    unlinkat(fromFolder, from, 0);
+' '' \
+  safety_table_test "$row/ANewFileWhereNoRenameRefusesToReplace"
+mutate "SIGSEGV dropped from the signals that remove the temporary file" \
+  src/platform/posix/ending_signals.cpp 'SIGSEGV, SIGBUS, SIGILL' 'SIGBUS, SIGILL' \
+  safety_table_test "$row/MidWriteSIGSEGV"
+mutate "SIGBUS dropped from the signals that remove the temporary file" \
+  src/platform/posix/ending_signals.cpp 'SIGSEGV, SIGBUS, SIGILL' 'SIGSEGV, SIGILL' \
+  safety_table_test "$row/MidWriteSIGBUS"
 mutate "an input rewritten while read taken as it is" src/convert/file_data.cpp \
   'return {same ? LoadFailure::None' 'return {same || true ? LoadFailure::None' \
   safety_table_test "$row/AnInputRewrittenWhileRead"
-exit "$missed"
+
+# ---- The run -----------------------------------------------------------------
+# The tool and the test program TARGET as one hash: an end-to-end row's bug
+# is in the tool, a unit row's in the test program.
+programs_hash() {
+  cat "$scratch/build/pixsling" "$scratch/build/tests/$1" | sha256sum | cut -d' ' -f1
+}
+build() {
+  cmake --build "$scratch/build" -j"$jobs" --target "$@" > "$scratch/build.log" 2>&1
+}
+run_test() {  # TARGET FILTER; every skip fails, as where all tests must run
+  PIXSLING_REQUIRE_ALL=1 "$scratch/build/tests/$1" --gtest_filter="$2" > "$scratch/test.log" 2>&1
+}
+
+started=$(date +%s)
+if [ ${#names[@]} -eq 0 ]; then echo "No row's name holds '$only'"; exit 1; fi
+mapfile -t needed < <(printf '%s\n' "${targets[@]}" | sort -u)
+if ! build pixsling "${needed[@]}"; then
+  echo "The clean copy does not build"; tail -n 20 "$scratch/build.log"; exit 1
+fi
+declare -A clean
+for target in "${needed[@]}"; do clean[$target]=$(programs_hash "$target"); done
+
+failed=0 caught=0
+fail() { echo "$1"; failed=$((failed + 1)); }
+for i in "${!names[@]}"; do
+  name=${names[$i]} file=$scratch/${files[$i]} target=${targets[$i]} filter=${filters[$i]}
+  row_started=$(date +%s)
+  listed=$("$scratch/build/tests/$target" --gtest_list_tests --gtest_filter="$filter")
+  if ! grep -q '^  ' <<< "$listed"; then
+    # A test that was renamed or moved would otherwise pass by running nothing.
+    fail "NO TEST: $name ($filter names no test of $target)"; continue
+  elif ! run_test "$target" "$filter"; then
+    fail "FAILS CLEAN: $name ($filter fails or skips without the bug)"; tail -n 20 "$scratch/test.log"
+    continue
+  fi
+  cp -p "$file" "$file.kept"
+  FROM=${froms[$i]} TO=${tos[$i]} perl -0pi -e 's/\Q$ENV{FROM}\E/$ENV{TO}/' "$file"
+  if cmp -s "$file" "$file.kept"; then
+    fail "NOT APPLIED: $name (${files[$i]} no longer holds the code)"
+  elif ! build "$target"; then
+    fail "NOT BUILT: $name"; tail -n 20 "$scratch/build.log"
+  elif [ "$(programs_hash "$target")" = "${clean[$target]}" ]; then
+    fail "NOT IN THE BUILD: $name (the programs are byte for byte the clean ones)"
+  elif run_test "$target" "$filter"; then
+    fail "MISSED: $name (by $filter)"
+  else
+    echo "caught: $name (by $filter, $(( $(date +%s) - row_started )) s)"; caught=$((caught + 1))
+  fi
+  # A copy, not a move: the restored file is newer than every object built
+  # from the bug, so the build takes it again; the hash proves that it did.
+  cp "$file.kept" "$file" && rm "$file.kept" && touch "$file"
+  if ! build "$target" || [ "$(programs_hash "$target")" != "${clean[$target]}" ]; then
+    fail "NOT RESTORED: $name (the rebuilt programs differ from the clean ones)"
+    break
+  fi
+done
+echo "mutations: ${#names[@]} rows, $caught caught, $failed failed, $(( $(date +%s) - started )) s"
+[ "$failed" -eq 0 ]

@@ -148,6 +148,9 @@ TEST(ReadArguments, FormSwitchesAndTheirWidth) {
         {{"-URI", "a.png"}, PageForm::Uri, 0},
         {{"a.png", "/uri", "/w:72"}, PageForm::Uri, 72},
         {{"a.png", "/w:72", "/URI"}, PageForm::Uri, 72},
+        // A width switch too short to hold a number is no width at all.
+        {{"a.png", "/uri", "/W:"}, PageForm::Uri, 0},
+        {{"a.png", "/W7", "/uri"}, PageForm::Uri, 0},
         {{"a.png", "/Img"}, PageForm::Image, 72},
         {{"a.png", "/img", "/w:8"}, PageForm::Image, 8},
         {{"a.png", "/img", "/uri"}, PageForm::Uri, 0},

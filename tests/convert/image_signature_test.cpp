@@ -39,6 +39,9 @@ TEST(SniffImageType, EachSignatureAndWhatMerelyResemblesOne) {
         {kJpeg, "image/jpeg", true},
         {kBmp, "image/bmp", true},
         {kIco, "image/x-icon", true},
+        // A 16-colour icon: its entry's colour count (byte 8) set, the
+        // reserved byte (9) clear.
+        {Bytes("\0\0\1\0\1\0\x10\x10\x10\0\1\0\4\0\x28\1\0\0\x16\0\0\0", 22), "image/x-icon", true},
         {kWebp, "image/webp", false},
         {kAvif, "image/avif", false},
         {kAvifCompatible, "image/avif", false},
@@ -49,6 +52,8 @@ TEST(SniffImageType, EachSignatureAndWhatMerelyResemblesOne) {
         // another ISO media file, another RIFF file, other XML and HTML.
         {"BMW cars are fast, or so they say", nullptr, false},
         {Bytes("\0\0\1\0\0\0\x10\x10\0\0\1\0\x20\0\x68\4\0\0\x16\0\0\0", 22), nullptr, false},
+        // ... an icon directory whose entry's reserved byte is set,
+        {Bytes("\0\0\1\0\1\0\x10\x10\0\x01\1\0\x20\0\x68\4\0\0\x16\0\0\0", 22), nullptr, false},
         {Bytes("\0\0\0\x18" "ftypisom\0\0\0\0isommp41", 24), nullptr, false},
         {Bytes("RIFF\x24\0\0\0WAVEfmt ", 16), nullptr, false},
         {"<?xml version=\"1.0\"?><svgx/>", nullptr, false},

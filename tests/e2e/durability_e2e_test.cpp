@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,27 +37,77 @@ protected:
 
 }  // namespace
 
-// XFS shut down with its log flushed, as a crash would leave it: a page that
-// replaced a file is there whole, not an empty file in the old one's place.
-TEST_F(RealFileSystems, ACrashRightAfterAReplacementKeepsAWholePage) {
+// An XFS file system on a loop device, mounted in the test's folder, with a
+// sample image and an old page in it, all on the disk.
+class CrashedXfs : public RealFileSystems {
+protected:
+    void SetUp() override {
+        RealFileSystems::SetUp();
+        if (IsSkipped()) return;
+        std::filesystem::create_directory(mount);
+        std::filesystem::resize_file(dir.Write("xfs.img", ""), 300u << 20);
+        ASSERT_TRUE(RunCommand({"/usr/sbin/mkfs.xfs", "-q", image}, dir.path()));
+        ASSERT_TRUE(RunCommand({"/usr/bin/mount", "-o", "loop", image, mount}, dir.path()));
+        mounted = true;
+        dir.Write("mnt/p.jpg", bytes);
+        dir.Write("mnt/page.htm", "the old page");
+        RunCommand({"/usr/bin/sync"}, dir.path());
+    }
+    void TearDown() override {
+        if (mounted) RunCommand({"/usr/bin/umount", mount}, dir.path());
+    }
+
+    // Shuts the file system down as a crash would (`shutdown -f` writes the
+    // log out first, plain `shutdown` loses what is not on the disk yet),
+    // mounts it again and gives the folder's names, hidden ones included.
+    std::vector<std::string> CrashAndRemount(const std::string& shutdown) {
+        RunCommand({"/usr/sbin/xfs_io", "-x", "-c", shutdown, mount}, dir.path());
+        RunCommand({"/usr/bin/umount", mount}, dir.path());
+        mounted = RunCommand({"/usr/bin/mount", "-o", "loop", image, mount}, dir.path());
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(mount)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     const std::string image = dir / "xfs.img";
     const std::string mount = dir / "mnt";
-    std::filesystem::create_directory(mount);
-    std::filesystem::resize_file(dir.Write("xfs.img", ""), 300u << 20);
-    ASSERT_TRUE(RunCommand({"/usr/sbin/mkfs.xfs", "-q", image}, dir.path()));
-    ASSERT_TRUE(RunCommand({"/usr/bin/mount", "-o", "loop", image, mount}, dir.path()));
     const std::string bytes = ReadFileBytes(PIXSLING_SAMPLE);
-    dir.Write("mnt/p.jpg", bytes);
-    dir.Write("mnt/page.htm", "the old page");
-    RunCommand({"/usr/bin/sync"}, dir.path());
+    bool mounted = false;
+};
+
+const std::vector<std::string> kPageAndImage = {"p.jpg", "page.htm"};
+
+// XFS shut down with its log flushed: a page that replaced a file is there
+// whole, not an empty file in the old one's place.
+TEST_F(CrashedXfs, ACrashRightAfterAReplacementKeepsAWholePage) {
     const ProcessResult converted = RunProcess({PIXSLING_BINARY, "p.jpg", "page.htm", "/Y", "/Q"}, mount);
-    RunCommand({"/usr/sbin/xfs_io", "-x", "-c", "shutdown -f", mount}, dir.path());
-    RunCommand({"/usr/bin/umount", mount}, dir.path());
-    ASSERT_TRUE(RunCommand({"/usr/bin/mount", "-o", "loop", image, mount}, dir.path()));
-    const std::string after = ReadFileBytes(mount + "/page.htm");
-    RunCommand({"/usr/bin/umount", mount}, dir.path());
+    EXPECT_EQ(CrashAndRemount("shutdown -f"), kPageAndImage);
     EXPECT_EQ(converted.exitCode, 1) << converted.err;
-    EXPECT_EQ(after, Page("p.jpg", bytes));
+    EXPECT_EQ(ReadFileBytes(mount + "/page.htm"), Page("p.jpg", bytes));
+}
+
+// A crash that loses the log not yet written: a run that said it wrote the
+// page has made its rename durable (the folder synced after it), so the new
+// page is there and no temporary file is left beside it.
+TEST_F(CrashedXfs, ACrashThatLosesTheUnwrittenLogKeepsTheReplacement) {
+    const ProcessResult converted = RunProcess({PIXSLING_BINARY, "p.jpg", "page.htm", "/Y", "/Q"}, mount);
+    EXPECT_EQ(CrashAndRemount("shutdown"), kPageAndImage);
+    EXPECT_EQ(converted.exitCode, 1) << converted.err;
+    EXPECT_EQ(ReadFileBytes(mount + "/page.htm"), Page("p.jpg", bytes));
+}
+
+// Why the folder must be synced, and proof that the crash above can tell: a
+// file synced and renamed over the page, with no sync of the folder after,
+// is lost in the same crash and the old page comes back.
+TEST_F(CrashedXfs, ARenameWithoutAFolderSyncIsLostInThatCrash) {
+    dir.Write("mnt/new.htm", "the new page");
+    ASSERT_TRUE(RunCommand({"/usr/sbin/xfs_io", "-c", "fsync", mount + "/new.htm"}, dir.path()));
+    std::filesystem::rename(mount + "/new.htm", mount + "/page.htm");
+    EXPECT_EQ(CrashAndRemount("shutdown"), (std::vector<std::string>{"new.htm", "p.jpg", "page.htm"}));
+    EXPECT_EQ(ReadFileBytes(mount + "/page.htm"), "the old page");
 }
 
 // A file system that refuses chmod (bindfs --chmod-deny) over a nearly full

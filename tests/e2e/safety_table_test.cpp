@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,10 +82,40 @@ void ExpectLeft(const SafetyRow& row, const std::string& path, const std::string
     switch (row.expected.left) {
     case Left::Page: ExpectBytes(ReadFileBytes(path), page, path); break;
     case Left::Unchanged: ExpectBytes(ReadFileBytes(path), before, path); break;
-    case Left::Appeared: EXPECT_EQ(ReadFileBytes(path), "theirs") << path; break;
+    case Left::Appeared: ExpectBytes(ReadFileBytes(path), "theirs", path); break;
     case Left::Nothing: EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)))
                             << path; break;
     }
+}
+
+// Every entry under the scene, hidden ones included, relative to it.
+std::set<std::string> Entries(const Scene& scene) {
+    namespace fs = std::filesystem;
+    const fs::path root = scene.dir().path();
+    std::set<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied)) {
+        entries.insert(entry.path().lexically_relative(root).string());
+    }
+    return entries;
+}
+
+// A run leaves the folder as it found it, entry for entry, but for the file
+// it was to write: nothing stays beside it (a temporary file under any name,
+// a second link) and nothing else goes.
+void ExpectSameEntries(const std::set<std::string>& before, const std::set<std::string>& after,
+                       const Scene& scene, const std::string& checked) {
+    const std::string inScene = std::filesystem::path(checked).lexically_relative(scene.dir().path()).string();
+    const bool madeChecked = after.count(inScene) && !before.count(inScene);
+    std::vector<std::string> added, removed;
+    for (const std::string& name : after) {
+        if (!before.count(name) && name != inScene) added.push_back(name);
+    }
+    for (const std::string& name : before) {
+        if (!after.count(name)) removed.push_back(name);
+    }
+    EXPECT_EQ(after.size(), before.size() + (madeChecked ? 1 : 0)) << "entries in the folder after the run";
+    EXPECT_EQ(added, std::vector<std::string>{}) << "entries left beside the output";
+    EXPECT_EQ(removed, std::vector<std::string>{}) << "entries gone";
 }
 
 class SafetyTable : public ::testing::TestWithParam<SafetyRow> {};
@@ -99,10 +130,15 @@ TEST_P(SafetyTable, Row) {
     const std::string before = ReadFileBytes(checked);
     const std::string page = row.expected.left == Left::Page ? PageOf(row, scene) : "";
 
+    std::set<std::string> entriesBefore = Entries(scene);
+    // Run as another user, the tool is a copy in the scene (AsOtherUser).
+    if (row.asNobody) entriesBefore.insert(".program");
+
     const ProcessResult run = RunRow(row, scene);
     ExpectEnd(row, run);
     ExpectLeft(row, checked, before, page);
     EXPECT_EQ(Leftovers(scene), std::vector<std::string>{});
+    ExpectSameEntries(entriesBefore, Entries(scene), scene, checked);
     if (row.expected.alsoCheck) row.expected.alsoCheck(scene);
 }
 

@@ -3,7 +3,12 @@
 // look-up and the open is refused, and the link's target stays untouched.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +28,15 @@ PlatformTarget* LookThenSwap(const TempDir& dir, const std::string& name, const 
     return target;
 }
 
+// Writes a page through whatever an open gave, as a conversion would: an
+// open that let a swapped entry through writes where the link leads.
+void WriteIfOpened(PlatformOutputFile* file) {
+    if (file == nullptr) return;
+    EXPECT_TRUE(PlatformWriteOutput(file, "page", 4));
+    EXPECT_TRUE(PlatformCompleteOutput(file, false));
+    PlatformReleaseOutput(file);
+}
+
 TEST(OutputSteps, AnEntrySwappedForALinkAfterItsLookUpIsRefused) {
     TempDir dir;
     const std::string victim = dir.Write("victim.txt", "mine");
@@ -31,15 +45,59 @@ TEST(OutputSteps, AnEntrySwappedForALinkAfterItsLookUpIsRefused) {
 
     PlatformTarget* file = LookThenSwap(dir, "file.htm", victim);
     ASSERT_EQ(PlatformKindOfTarget(file), PlatformTargetKind::File);
-    EXPECT_EQ(PlatformOpenInPlace(file, 100), nullptr);
+    PlatformOutputFile* opened = PlatformOpenInPlace(file, 100);
+    EXPECT_EQ(opened, nullptr);
+    WriteIfOpened(opened);
     PlatformReleaseTarget(file);
 
     PlatformTarget* device = LookThenSwap(dir, "fifo", victim);
     ASSERT_EQ(PlatformKindOfTarget(device), PlatformTargetKind::Device);
-    EXPECT_EQ(PlatformOpenDirect(device), nullptr);
+    opened = PlatformOpenDirect(device);
+    EXPECT_EQ(opened, nullptr);
+    WriteIfOpened(opened);
     PlatformReleaseTarget(device);
 
     EXPECT_EQ(ReadFileBytes(victim), "mine");
+}
+
+// A link swapped in that leads to a FIFO is not followed at all: an open of
+// a FIFO with no reader would wait for one for ever, and one with a reader
+// would tell the reader that a writer came and went.
+TEST(OutputSteps, ALinkToAFifoSwappedInIsNeitherWaitedForNorOpened) {
+    TempDir dir;
+    dir.Write("file.htm", "old");
+    ASSERT_EQ(mkfifo((dir / "unread").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "read").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "device").c_str(), 0600), 0);
+
+    // Opened in a child, so that an open that waits can be ended.
+    PlatformTarget* device = LookThenSwap(dir, "device", dir / "unread");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(PlatformOpenDirect(device) == nullptr ? 0 : 1);
+    const int watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    ASSERT_GE(watch, 0);
+    pollfd ended = {watch, POLLIN, 0};
+    const bool returned = poll(&ended, 1, 5000) == 1;
+    EXPECT_TRUE(returned) << "the open waited for a reader of the FIFO behind the link";
+    if (!returned) kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(watch);
+    if (returned) {
+        EXPECT_EQ(status, 0) << "the open through the link was let through";
+    }
+    PlatformReleaseTarget(device);
+
+    const int reader = open((dir / "read").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    PlatformTarget* file = LookThenSwap(dir, "file.htm", dir / "read");
+    EXPECT_EQ(PlatformOpenInPlace(file, 100), nullptr);
+    PlatformReleaseTarget(file);
+    // A writer that came and went leaves the reader a hang-up to see.
+    pollfd seen = {reader, POLLIN, 0};
+    EXPECT_EQ(poll(&seen, 1, 0), 0) << "a writer opened the FIFO behind the link";
+    close(reader);
 }
 
 // Another file of the same kind in its place is refused too: the identity is

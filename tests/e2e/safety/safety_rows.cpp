@@ -37,6 +37,10 @@ const char kNoIgnoredSignalsUnderWine[] =
     "a Windows process inherits no ignored signals: Wine sets its own handlers whatever it was "
     "started with";
 
+const char kRenamesRefusedOnlyOnPosix[] =
+    "the link that stands in for a rename that must not replace is the POSIX program's own "
+    "step; Pixsling.exe asks MoveFileExW, whichever way Wine carries it out";
+
 const std::string kNoSpace = "No space left on device";
 const std::string kWineNoSpace = "Disk full.";
 
@@ -337,6 +341,30 @@ void AddFullDiskAtALongPath(std::vector<SafetyRow>& rows) {
     rows.push_back(row);
 }
 
+// ---- A file system that refuses a rename that must not replace ---------------------
+// On bindfs the page is linked in under its name and the temporary name then
+// removed; the link, like the rename, never replaces an entry that came
+// meanwhile.
+void AddNoReplaceRenameRefused(std::vector<SafetyRow>& rows) {
+    SafetyRow fresh = Row("ANewFileWhereNoRenameRefusesToReplace", "bound/new.htm", {}, Written());
+    fresh.setUp = [](Scene& scene) {
+        SampleOnly(scene);
+        ASSERT_TRUE(scene.BindFs("bound"));
+    };
+    SafetyRow appears = Row("AnEntryThatAppearsWhereNoRenameRefusesToReplace", "bound/out.htm", {},
+                            RefusedAsExisting("", Left::Appeared));
+    appears.input = "big.png";
+    appears.during = During::EntryAppears;
+    appears.setUp = [](Scene& scene) {
+        scene.WriteZeros("big.png", 160u << 20);
+        ASSERT_TRUE(scene.BindFs("bound"));
+    };
+    for (SafetyRow* row : {&fresh, &appears}) {
+        row->needsRoot = true;
+        rows.push_back(PosixOnly(*row, kRenamesRefusedOnlyOnPosix));
+    }
+}
+
 // ---- While the page is written ----------------------------------------------------
 void AddMeanwhile(std::vector<SafetyRow>& rows) {
     // Without /Y the page never replaces an entry, not even one that came
@@ -374,18 +402,25 @@ void AddMeanwhile(std::vector<SafetyRow>& rows) {
 
 // Every signal that ends the process by default removes the temporary file,
 // those of the program's own faults too when another process sends them
-// (SIGSEGV and SIGBUS are left out: a sanitized program reports them as its
-// own); one ignored from the start stops nothing.
+// (SIGSEGV, SIGBUS, SIGFPE and SIGILL only in a build without sanitizers,
+// which would report them as the program's own faults); one ignored from the
+// start stops nothing.
+struct NamedSignal {
+    int number;
+    const char* name;
+};
+
 void AddSignals(std::vector<SafetyRow>& rows) {
-    const struct {
-        int number;
-        const char* name;
-    } signals[] = {{SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},
+    std::vector<NamedSignal> signals = {{SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},
                    {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},
                    {SIGALRM, "SIGALRM"}, {SIGXCPU, "SIGXCPU"},     {SIGVTALRM, "SIGVTALRM"},
                    {SIGPROF, "SIGPROF"}, {SIGRTMIN + 3, "SIGRTMIN3"}, {SIGIO, "SIGIO"},
                    {SIGPWR, "SIGPWR"},   {SIGABRT, "SIGABRT"},     {SIGTRAP, "SIGTRAP"},
                    {SIGSYS, "SIGSYS"}};
+#ifndef PIXSLING_SANITIZED
+    signals.insert(signals.end(), {{SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGFPE, "SIGFPE"},
+                                   {SIGILL, "SIGILL"}});
+#endif
     for (const auto& s : signals) {
         Outcome ended = CannotWrite("", "");
         ended.endedBySignal = s.number;
@@ -524,7 +559,8 @@ std::vector<SafetyRow> SafetyRows() {
     std::vector<SafetyRow> rows;
     for (const auto add : {AddPlainTargets, AddDevices, AddLinks, AddSharedFolderLinks,
                            AddReadOnlyFolder, AddAppendOnlyFolder, AddFullDiskInPlace,
-                           AddNoRoomForATemporaryFile, AddFullDiskAtALongPath, AddMeanwhile,
+                           AddNoRoomForATemporaryFile, AddFullDiskAtALongPath, AddNoReplaceRenameRefused,
+                           AddMeanwhile,
                            AddSignals, AddAcls, AddOwners}) {
         add(rows);
     }

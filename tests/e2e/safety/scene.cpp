@@ -41,6 +41,14 @@ bool Scene::Mount(const std::string& name, const std::string& options) {
     return true;
 }
 
+bool Scene::BindFs(const std::string& name) {
+    const std::string path = dir_ / name;
+    std::filesystem::create_directories(path);
+    if (!Tool({"/usr/bin/bindfs", path, path})) return false;
+    undo_.push_back([path] { umount2(path.c_str(), MNT_DETACH); });
+    return true;
+}
+
 bool Scene::MakeAppendOnly(const std::string& name) {
     const std::string path = dir_ / name;
     if (!Tool({"/usr/bin/chattr", "+a", path})) return false;

@@ -30,6 +30,9 @@ public:
     // A small tmpfs at `name`, unmounted at the end; false where the system
     // refuses to mount it.
     bool Mount(const std::string& name, const std::string& options);
+    // The folder `name` mounted over itself through bindfs, a file system
+    // that refuses a rename that must not replace; unmounted at the end.
+    bool BindFs(const std::string& name);
     // `chattr +a` on a folder, taken off at the end.
     bool MakeAppendOnly(const std::string& name);
 
