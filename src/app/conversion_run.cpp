@@ -60,6 +60,7 @@ LoadOutcome ReadWhole(PageJob* job) {
 }
 
 bool LoadWhole(PageJob* job) {
+    if (job->whole != nullptr) return true;
     LoadOutcome read = ReadWhole(job);
     if (read.failure == LoadFailure::None) read = ConfirmUnchanged(job->input->page);
     CloseInput(&job->input->page);
@@ -205,8 +206,10 @@ int RunConversion(const RunSettings& settings) {
     if (settings.messages) ShowBanner(0x40, 7, 0);
     RunInput input;
     bool written = PrepareInput(settings, settings.positional[0], &input);
+    if (!written) std::free(input.whole);
     if (written) {
-        PageJob job{&settings, &input};
+        PageJob job{&settings, &input, input.whole, input.wholeCount};
+        input.whole = nullptr;
         written = settings.positionalCount >= 2 ? WriteToFile(job) : WriteToStandardOutput(job);
         std::free(job.whole);
     }

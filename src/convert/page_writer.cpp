@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "convert/base64.h"
+#include "convert/form_texts.h"
 #include "convert/heap.h"
 #include "convert/path_names.h"
 #include "convert/text_ops.h"
@@ -17,17 +18,25 @@ namespace {
 const char kHead[] = "<html><head></head><body>\r\n";
 const char kLabel[] = "File: ";
 const char kParagraph[] = "<p>\r\n";
-const char kImageBeforeAlt[] = "<img alt=\"Inline image: ";
-const char kAfterAlt[] = "\" src=\"";
+const char kImageBeforeAlt[] = "<img alt=\"";
+const char kAfterAlt[] = "\"";
+const char kBeforeSource[] = " src=\"";
 const char kData[] = "data:";
 const char kEncodingLabel[] = ";base64,";
 const char kImageEnd[] = "\"/>";
 const char kTail[] = "\r\n</body></html>\r\n";
 const char kImagePrefix[] = "image/";
+const char kMarkdownOpen[] = "![";
+const char kMarkdownMiddle[] = "](";
+const char kMarkdownEnd[] = ")";
+const char kCssDot[] = ".";
+const char kCssOpen[] = " { background-image: url(\"";
+const char kCssAfterUrl[] = "\"); ";
+const char kCssEnd[] = "}";
 
 // The texts before and after the Base64 text, in order, for one form.
 struct Pieces {
-    const char* texts[10];
+    const char* texts[14];
     std::size_t count;
 };
 
@@ -36,18 +45,29 @@ Pieces Opening(const PageNames& names, PageForm form) {
     switch (form) {
         case PageForm::Uri: return {{kData, type, kEncodingLabel}, 3};
         case PageForm::Image:
-            return {{kImageBeforeAlt, names.alt.c_str(), kAfterAlt, kData, type, kEncodingLabel}, 6};
+            return {{kImageBeforeAlt, names.altLead.c_str(), names.alt.c_str(), kAfterAlt,
+                     names.size.c_str(), kBeforeSource, kData, type, kEncodingLabel},
+                    9};
+        case PageForm::Markdown:
+            return {{kMarkdownOpen, names.altLead.c_str(), names.alt.c_str(), kMarkdownMiddle, kData,
+                     type, kEncodingLabel},
+                    7};
+        case PageForm::Css:
+            return {{kCssDot, names.cssClass.c_str(), kCssOpen, kData, type, kEncodingLabel}, 6};
         case PageForm::Page: break;
     }
-    return {{kHead, kLabel, names.name.c_str(), kParagraph, kImageBeforeAlt, names.alt.c_str(),
-             kAfterAlt, kData, type, kEncodingLabel},
-            10};
+    return {{kHead, kLabel, names.name.c_str(), kParagraph, kImageBeforeAlt, names.altLead.c_str(),
+             names.alt.c_str(), kAfterAlt, names.size.c_str(), kBeforeSource, kData, type,
+             kEncodingLabel},
+            13};
 }
 
-Pieces Closing(PageForm form) {
+Pieces Closing(const PageNames& names, PageForm form) {
     switch (form) {
         case PageForm::Uri: return {{}, 0};
         case PageForm::Image: return {{kImageEnd}, 1};
+        case PageForm::Markdown: return {{kMarkdownEnd}, 1};
+        case PageForm::Css: return {{kCssAfterUrl, names.size.c_str(), kCssEnd}, 3};
         case PageForm::Page: break;
     }
     return {{kImageEnd, kTail}, 2};
@@ -156,7 +176,7 @@ PageWritten WriteAll(const PageNames& names, ByteSource* source, SourceLength le
         return written;
     }
     written = WriteBase64(source, length, width, sink, chunk);
-    if (written.Complete() && !WritePieces(Closing(form), sink)) written.sinkFailed = true;
+    if (written.Complete() && !WritePieces(Closing(names, form), sink)) written.sinkFailed = true;
     return written;
 }
 
@@ -164,6 +184,69 @@ bool MediaType(const char* path, const char* mediaType, std::string* type) {
     if (mediaType != nullptr) return HtmlName(mediaType, type);
     if (!HtmlName(ImageTypeToken(GetImageType(path)), type)) return false;
     type->insert(0, kImagePrefix);
+    return true;
+}
+
+// The type a URI names: the one read from the bytes, else "image/" and the
+// extension's token, percent-encoded where a URI cannot hold it.
+std::string UriMediaType(const char* path, const PageOptions& options) {
+    if (options.mediaType != nullptr) return options.mediaType;
+    const char* token = ImageTypeToken(GetImageType(path));
+    return kImagePrefix + PercentEncodeToken(token != nullptr ? token : "");
+}
+
+std::string Decimal(std::uint32_t value) { return std::to_string(value); }
+
+bool SizeKnown(const PageOptions& options) { return options.width != 0 && options.height != 0; }
+
+bool MakeHtmlTexts(const char* path, const PageOptions& options, PageNames* names) {
+    const bool sized = options.form == PageForm::Image || options.sizeInPage;
+    if (sized && SizeKnown(options)) {
+        names->size = " width=\"" + Decimal(options.width) + "\" height=\"" +
+                      Decimal(options.height) + "\"";
+    }
+    if (options.alt != nullptr) names->altLead.clear();
+    return MediaType(path, options.mediaType, &names->type) &&
+           HtmlName(options.alt != nullptr ? options.alt : path, &names->alt);
+}
+
+bool MakeUriTexts(const char* path, const PageOptions& options, PageNames* names) {
+    names->type = UriMediaType(path, options);
+    return true;
+}
+
+// Markdown and CSS name a known type by its registered name.
+std::string RegisteredMediaType(const char* path, const PageOptions& options) {
+    if (options.registeredType != nullptr) return options.registeredType;
+    return UriMediaType(path, options);
+}
+
+bool MakeMarkdownTexts(const char* path, const PageOptions& options, PageNames* names) {
+    names->type = RegisteredMediaType(path, options);
+    if (options.alt != nullptr) names->altLead.clear();
+    names->altLead = EscapeMarkdownText(names->altLead);
+    names->alt = EscapeMarkdownText(options.alt != nullptr ? options.alt : path);
+    return true;
+}
+
+// The file's name without its extension, as a class name.
+std::string CssClassOf(const char* path, const PageOptions& options) {
+    if (options.cssName != nullptr) return options.cssName;
+    if (options.standardInput) return kDefaultCssClass;
+    std::string name = GetFileName(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+bool MakeCssTexts(const char* path, const PageOptions& options, PageNames* names) {
+    names->type = RegisteredMediaType(path, options);
+    names->cssClass = CssIdentifier(CssClassOf(path, options));
+    if (names->cssClass.empty()) names->cssClass = kDefaultCssClass;
+    if (SizeKnown(options)) {
+        names->size = "width: " + Decimal(options.width) + "px; height: " +
+                      Decimal(options.height) + "px; ";
+    }
     return true;
 }
 
@@ -178,13 +261,27 @@ std::int64_t MemorySource::Read(unsigned char* bytes, std::size_t count, unsigne
 }
 
 bool MakePageNames(const char* path, PageNames* names, const char* mediaType) {
-    return MediaType(path, mediaType, &names->type) && HtmlName(GetFileName(path), &names->name) &&
-           HtmlName(path, &names->alt);
+    PageOptions options;
+    options.mediaType = mediaType;
+    return MakeFormNames(path, options, names);
+}
+
+bool MakeFormNames(const char* path, const PageOptions& options, PageNames* names) {
+    *names = PageNames{};
+    if (!HtmlName(GetFileName(path), &names->name)) return false;
+    switch (options.form) {
+        case PageForm::Page:
+        case PageForm::Image: return MakeHtmlTexts(path, options, names);
+        case PageForm::Uri: return MakeUriTexts(path, options, names);
+        case PageForm::Markdown: return MakeMarkdownTexts(path, options, names);
+        case PageForm::Css: return MakeCssTexts(path, options, names);
+    }
+    return false;
 }
 
 std::int64_t HtmlSize(const PageNames& names, std::int64_t count, std::int32_t width,
                       PageForm form) {
-    return PiecesLength(Opening(names, form)) + PiecesLength(Closing(form)) +
+    return PiecesLength(Opening(names, form)) + PiecesLength(Closing(names, form)) +
            Base64TextLength(count, width);
 }
 
