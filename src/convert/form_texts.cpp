@@ -29,7 +29,8 @@ std::string CssCodeEscape(unsigned char c) {
 std::string PercentEncodeToken(const std::string& text) {
     std::string encoded;
     for (const unsigned char c : text) {
-        if (IsLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '+') {
+        if (IsLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '+' ||
+            c == '/') {
             encoded += static_cast<char>(c);
         } else {
             encoded += '%';

@@ -5,7 +5,7 @@
 
 #include <string>
 
-// Percent-encodes every byte but letters, digits and "-._~+": a type token
+// Percent-encodes every byte but letters, digits and "-._~+/": a type token
 // from a file's name, in a form that a URI, a CSS string and a Markdown
 // destination all hold as it is ("p&g" becomes "p%26g", "Жpg" its UTF-8
 // bytes encoded).
