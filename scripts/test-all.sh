@@ -41,7 +41,7 @@ fuzz_seconds=${PIXSLING_FUZZ_SECONDS:-30}
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPIXSLING_FUZZ=ON -DPIXSLING_SANITIZE=OFF -DPIXSLING_TESTS=OFF
 cmake --build build-fuzz -j"$jobs"
-for fuzzer in encoder command_line key_decoder signature; do
+for fuzzer in encoder command_line key_decoder signature size; do
   mkdir -p "build-fuzz/corpus/$fuzzer"
   "build-fuzz/tests/fuzz/${fuzzer}_fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
     "build-fuzz/corpus/$fuzzer" 2>&1 | tail -n 3

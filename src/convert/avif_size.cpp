@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "convert/image_size.h"
 
 namespace {
@@ -103,6 +105,10 @@ ImageSize ReadAvifSize(const ImageBytes& b) {
         !FindChild(b, iprp.contents, iprp.end, "ipco", &ipco) ||
         !FindChild(b, iprp.contents, iprp.end, "ipma", &ipma)) {
         return {};
+    }
+    // Only boxes read whole: a cut "ipma" could leave out the rotation.
+    for (const Box* box : {&pitm, &ipco, &ipma}) {
+        if (box->end > b.count) return {};
     }
     Primary primary;
     if (!b.Holds(pitm.contents, 4)) return {};
