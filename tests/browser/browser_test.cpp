@@ -1,8 +1,9 @@
 // The pages the tool writes, opened in headless Chromium: each image shows
 // at its natural size with its own colours (red over blue), and a page whose
 // data: URI is damaged does not. So does the URI alone ("/URI") as a
-// stylesheet's `background: url(...)`, and the img element alone ("/IMG")
-// in a page of the test's own. Every page goes into one wrapper page as an
+// stylesheet's `background: url(...)`, the img element alone ("/IMG")
+// in a page of the test's own, whose width and height are the natural
+// ones, and the CSS rule ("/CSS"), whose box is the image's size. Every page goes into one wrapper page as an
 // iframe, so that one browser run checks them all. Built twice: for the POSIX
 // program, and for Pixsling.exe under Wine (PIXSLING_UNDER_WINE), whose
 // standard output turns the page's CR LF into CR CR LF.
@@ -55,8 +56,12 @@ function report(frame) {
   canvas.height = image.naturalHeight;
   const context = canvas.getContext("2d");
   context.drawImage(image, 0, 0);
+  // The size the element says it has, and the box a CSS rule sized.
+  const box = doc.querySelector("div");
   return "loaded " + image.naturalWidth + " " + image.naturalHeight + " " +
-         pixel(context, 0, 0) + " " + pixel(context, canvas.width - 1, canvas.height - 1);
+         pixel(context, 0, 0) + " " + pixel(context, canvas.width - 1, canvas.height - 1) +
+         " attributes " + image.getAttribute("width") + " " + image.getAttribute("height") +
+         " box " + (box ? box.offsetWidth + " " + box.offsetHeight : "none");
 }
 window.addEventListener("load", () => {
   const lines = [];
@@ -87,8 +92,28 @@ if (url) {
 </body></html>
 )html";
 
-enum class Form { Stylesheet, Element };
-const Form kForms[] = {Form::Stylesheet, Form::Element};
+enum class Form { Stylesheet, Element, Rule };
+const Form kForms[] = {Form::Stylesheet, Form::Element, Form::Rule};
+
+// A page whose style is the rule "/CSS" wrote, for a box of that class:
+// the rule alone gives the box its size. Its background becomes an img
+// element as in the stylesheet page.
+const char kRulePage[] = R"html(<!DOCTYPE html>
+<html><head><style>
+%RULE%
+</style></head><body>
+<div class="red-blue"></div>
+<script>
+const background = getComputedStyle(document.querySelector("div")).backgroundImage;
+const url = /^url\("(.*)"\)$/s.exec(background);
+if (url) {
+  const image = document.createElement("img");
+  image.src = url[1];
+  document.body.append(image);
+}
+</script>
+</body></html>
+)html";
 
 std::string PageName(const Fixture& fixture, int width, Target target) {
     return std::string(fixture.type) + "-w" + std::to_string(width) +
@@ -113,7 +138,8 @@ bool WritePage(const TempDir& dir, const Fixture& fixture, int width, Target tar
 }
 
 std::string FormPageName(const Fixture& fixture, Form form, Target target) {
-    return std::string(form == Form::Stylesheet ? "css-" : "img-") + fixture.type +
+    const char* kind = form == Form::Stylesheet ? "css-" : form == Form::Element ? "img-" : "rule-";
+    return std::string(kind) + fixture.type +
            (target == Target::File ? "-file" : "-stdout") + ".htm";
 }
 
@@ -160,9 +186,14 @@ std::string ElementPage(const std::string& element) {
 bool WriteFormPage(const TempDir& dir, const Fixture& fixture, Form form, Target target,
                    std::string* failures) {
     const std::string page = FormPageName(fixture, form, target);
-    const std::string text = RunForm(dir, fixture, {form == Form::Stylesheet ? "/URI" : "/IMG"},
-                                     target, page + ".txt", failures);
+    const char* formSwitch = form == Form::Stylesheet ? "/URI" : form == Form::Element ? "/IMG" : "/CSS";
+    const std::string text = RunForm(dir, fixture, {formSwitch}, target, page + ".txt", failures);
     if (text.empty()) return false;
+    if (form == Form::Rule) {
+        std::string html = kRulePage;
+        dir.Write(page, html.replace(html.find("%RULE%"), 6, WithoutLineEnd(text)));
+        return true;
+    }
     dir.Write(page, form == Form::Stylesheet ? StylesheetPage(dir, page, text) : ElementPage(text));
     return true;
 }
@@ -361,6 +392,24 @@ TEST_F(BrowserPages, TheUriInAStylesheetAndTheElementInAPageShowTheImage) {
                     << page << ": " << reports[page] << " (want " << fixture.width << "x"
                     << fixture.height << ", red over blue)";
             }
+        }
+    }
+}
+
+// What the forms say of the size is what the browser shows: the img
+// element's width and height attributes, and the box a CSS rule sizes.
+TEST_F(BrowserPages, TheSizeWrittenIsTheSizeShown) {
+    ASSERT_EQ(reports.count("(browser)"), 0u) << reports["(browser)"];
+    for (const Fixture& fixture : kFixtures) {
+        for (const Target target : kTargets) {
+            const std::string size = std::to_string(fixture.width) + " " + std::to_string(fixture.height);
+            const std::string element = FormPageName(fixture, Form::Element, target);
+            const std::string& shown = reports[element];
+            EXPECT_NE(shown.find("attributes " + size + " box none"), std::string::npos)
+                << element << ": " << shown;
+            const std::string rule = FormPageName(fixture, Form::Rule, target);
+            EXPECT_NE(reports[rule].find("attributes null null box " + size), std::string::npos)
+                << rule << ": " << reports[rule];
         }
     }
 }
