@@ -22,7 +22,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libgtest-dev libvterm-dev valgrind
           g++-mingw-w64-x86-64-posix wine wine64 icoutils clang libclang-rt-14-dev util-linux
-          chromium mandoc man-db dpkg-dev lintian file acl attr e2fsprogs mount xfsprogs bindfs)
+          chromium mandoc man-db dpkg-dev lintian file acl attr e2fsprogs mount xfsprogs bindfs
+          imagemagick webp libavif-bin adwaita-icon-theme cmark cmark-gfm nodejs)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
