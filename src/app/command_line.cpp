@@ -59,6 +59,8 @@ bool ApplySwitch(const char* argument, RunSettings* settings) {
         settings->sizeInPage = true;
     } else if (EqualIgnoringCase(argument, "/ALT", 0)) {
         settings->alt = "";
+    } else if (EqualIgnoringCase(argument, "/TEXT", 0)) {
+        settings->text = true;
     } else if (EqualIgnoringCase(argument, "/MD", 0)) {
         settings->form = PageForm::Markdown;
     } else if (EqualIgnoringCase(argument, "/CSS", 0)) {

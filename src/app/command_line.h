@@ -21,6 +21,7 @@ struct RunSettings {
     const char* alt = nullptr;      // "/ALT:text", the text ("" for "/ALT:")
     const char* cssName = nullptr;  // "/CSS:name", the name
     std::int64_t most = -1;         // "/MAX:n", the most input bytes; -1 for no limit
+    bool text = false;              // "/TEXT": an SVG as percent-encoded text
 };
 
 // The width the Base64 text is wrapped at: the URI alone is not wrapped

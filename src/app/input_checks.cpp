@@ -5,6 +5,7 @@
 
 #include "app/load_report.h"
 #include "app/messages.h"
+#include "convert/base64.h"
 #include "convert/path_names.h"
 #include "convert/svg_markup.h"
 #include "platform/platform.h"
@@ -107,4 +108,33 @@ bool WithinMost(const RunSettings& settings, RunInput* input) {
     }
     SayTooLarge(*input, count + rest, most);
     return false;
+}
+
+bool ChooseSvgText(const RunSettings& settings, RunInput* input) {
+    std::size_t root = 0;
+    const ImageBytes head{input->head.bytes, input->head.count};
+    if (!settings.text || !IsSvg(input->bytesType) || !FindSvgRoot(head, &root)) return true;
+    if (input->whole == nullptr) {
+        unsigned char* whole = nullptr;
+        std::int64_t count = 0;
+        LoadOutcome read =
+            ReadInputWhole(&input->page, input->head, input->largest, &whole, &count);
+        if (read.failure == LoadFailure::None && !input->page.stream && count != input->page.size) {
+            read = {LoadFailure::Changed, 0};
+            std::free(whole);
+        }
+        if (read.failure != LoadFailure::None) {
+            ReportLoadFailure(input->shown, read, input->largest);
+            return false;
+        }
+        input->whole = whole;
+        input->wholeCount = count;
+    }
+    const SvgTextMeasure measure =
+        MeasureSvgText(input->whole, static_cast<std::size_t>(input->wholeCount));
+    if (measure.length > Base64TextLength(input->wholeCount, 0)) return true;
+    input->names.text = true;
+    input->names.textMeasure = measure;
+    input->largest = LargestPageInput(input->names, PageWidth(settings), settings.form);
+    return true;
 }

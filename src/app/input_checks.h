@@ -13,3 +13,8 @@ void WarnAboutType(const RunInput& input);
 // bytes than "/MAX" allows. A stream is read to its end first: up to the
 // limit into `input`'s whole copy, beyond it only counted.
 [[nodiscard]] bool WithinMost(const RunSettings& settings, RunInput* input);
+
+// "/TEXT": an SVG in UTF-8 is read whole and written as percent-encoded
+// text, unless that text would be longer than its Base64. False, with the
+// message written, when it cannot be read.
+[[nodiscard]] bool ChooseSvgText(const RunSettings& settings, RunInput* input);

@@ -144,5 +144,5 @@ bool PrepareInput(const RunSettings& settings, const char* path, RunInput* input
                                             : PrepareByName(settings, extension, input);
     if (!prepared) return false;
     WarnAboutType(*input);
-    return WithinMost(settings, input);
+    return WithinMost(settings, input) && ChooseSvgText(settings, input);
 }

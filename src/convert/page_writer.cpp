@@ -29,6 +29,10 @@ const char kImagePrefix[] = "image/";
 const char kMarkdownOpen[] = "![";
 const char kMarkdownMiddle[] = "](";
 const char kMarkdownEnd[] = ")";
+// A destination with spaces or parentheses, which only this form holds.
+const char kMarkdownAngledMiddle[] = "](<";
+const char kMarkdownAngledEnd[] = ">)";
+const char kTextLabel[] = ",";
 const char kCssDot[] = ".";
 const char kCssOpen[] = " { background-image: url(\"";
 const char kCssAfterUrl[] = "\"); ";
@@ -40,25 +44,29 @@ struct Pieces {
     std::size_t count;
 };
 
+bool Angled(const PageNames& names) { return names.text && names.textMeasure.spaceOrParenthesis; }
+
 Pieces Opening(const PageNames& names, PageForm form) {
     const char* const type = names.type.c_str();
+    const char* const label = names.text ? kTextLabel : kEncodingLabel;
     switch (form) {
-        case PageForm::Uri: return {{kData, type, kEncodingLabel}, 3};
+        case PageForm::Uri: return {{kData, type, label}, 3};
         case PageForm::Image:
             return {{kImageBeforeAlt, names.altLead.c_str(), names.alt.c_str(), kAfterAlt,
-                     names.size.c_str(), kBeforeSource, kData, type, kEncodingLabel},
+                     names.size.c_str(), kBeforeSource, kData, type, label},
                     9};
         case PageForm::Markdown:
-            return {{kMarkdownOpen, names.altLead.c_str(), names.alt.c_str(), kMarkdownMiddle, kData,
-                     type, kEncodingLabel},
+            return {{kMarkdownOpen, names.altLead.c_str(), names.alt.c_str(),
+                     Angled(names) ? kMarkdownAngledMiddle : kMarkdownMiddle, kData, type,
+                     label},
                     7};
         case PageForm::Css:
-            return {{kCssDot, names.cssClass.c_str(), kCssOpen, kData, type, kEncodingLabel}, 6};
+            return {{kCssDot, names.cssClass.c_str(), kCssOpen, kData, type, label}, 6};
         case PageForm::Page: break;
     }
     return {{kHead, kLabel, names.name.c_str(), kParagraph, kImageBeforeAlt, names.altLead.c_str(),
              names.alt.c_str(), kAfterAlt, names.size.c_str(), kBeforeSource, kData, type,
-             kEncodingLabel},
+             label},
             13};
 }
 
@@ -66,7 +74,7 @@ Pieces Closing(const PageNames& names, PageForm form) {
     switch (form) {
         case PageForm::Uri: return {{}, 0};
         case PageForm::Image: return {{kImageEnd}, 1};
-        case PageForm::Markdown: return {{kMarkdownEnd}, 1};
+        case PageForm::Markdown: return {{Angled(names) ? kMarkdownAngledEnd : kMarkdownEnd}, 1};
         case PageForm::Css: return {{kCssAfterUrl, names.size.c_str(), kCssEnd}, 3};
         case PageForm::Page: break;
     }
@@ -168,6 +176,39 @@ PageWritten WriteBase64(ByteSource* source, SourceLength length, std::int32_t wi
     return written;
 }
 
+// The percent-encoded text, a chunk at a time; the source must hold
+// exactly the bytes the text was measured on.
+PageWritten WriteText(const PageNames& names, ByteSource* source, SourceLength length,
+                      std::int32_t width, PageSink* sink, std::size_t chunk) {
+    PageWritten written;
+    Buffer input(static_cast<unsigned char*>(HeapAllocate(chunk)));
+    Buffer text(static_cast<unsigned char*>(HeapAllocate(SvgTextChunkBound(chunk))));
+    if (input == nullptr || text == nullptr) {
+        written.input.failure = LoadFailure::NoMemory;
+        return written;
+    }
+    SvgTextStream stream = StartSvgTextStream(width, names.textMeasure.spacesFrom);
+    std::int64_t measured = 0;
+    for (;;) {
+        const std::int64_t got = ReadFull(source, input.get(), chunk, &written.input.systemError);
+        if (got < 0) {
+            written.input.failure = LoadFailure::ReadFailed;
+            return written;
+        }
+        if (got == 0) break;
+        char* out = reinterpret_cast<char*>(text.get());
+        char* end = EncodeSvgTextChunk(&stream, input.get(), static_cast<std::size_t>(got), out);
+        measured += got;
+        if (measured > length.count) break;
+        if (!sink->Write(out, static_cast<std::size_t>(end - out))) {
+            written.sinkFailed = true;
+            return written;
+        }
+    }
+    if (measured != length.count) written.input = {LoadFailure::Changed, 0};
+    return written;
+}
+
 PageWritten WriteAll(const PageNames& names, ByteSource* source, SourceLength length,
                      std::int32_t width, PageSink* sink, std::size_t chunk, PageForm form) {
     PageWritten written;
@@ -175,7 +216,8 @@ PageWritten WriteAll(const PageNames& names, ByteSource* source, SourceLength le
         written.sinkFailed = true;
         return written;
     }
-    written = WriteBase64(source, length, width, sink, chunk);
+    written = names.text ? WriteText(names, source, length, width, sink, std::max<std::size_t>(chunk, 1))
+                         : WriteBase64(source, length, width, sink, chunk);
     if (written.Complete() && !WritePieces(Closing(names, form), sink)) written.sinkFailed = true;
     return written;
 }
@@ -281,8 +323,9 @@ bool MakeFormNames(const char* path, const PageOptions& options, PageNames* name
 
 std::int64_t HtmlSize(const PageNames& names, std::int64_t count, std::int32_t width,
                       PageForm form) {
-    return PiecesLength(Opening(names, form)) + PiecesLength(Closing(names, form)) +
-           Base64TextLength(count, width);
+    const std::int64_t data = names.text ? WrappedTextLength(names.textMeasure.length, width)
+                                         : Base64TextLength(count, width);
+    return PiecesLength(Opening(names, form)) + PiecesLength(Closing(names, form)) + data;
 }
 
 std::int64_t LargestPageInput(const PageNames& names, std::int32_t width, PageForm form) {

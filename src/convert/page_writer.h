@@ -10,6 +10,7 @@
 
 #include "convert/file_data.h"
 #include "convert/page_stream.h"
+#include "convert/svg_text.h"
 
 // What is written: the whole page, its img element alone, the data: URI
 // alone, a Markdown image, or a CSS rule.
@@ -28,6 +29,10 @@ struct PageNames {
     std::string cssClass;
     // What comes before `alt` in the alt text: gone when the user gives one.
     std::string altLead = "Inline image: ";
+    // An SVG written as percent-encoded text ("/TEXT") instead of Base64;
+    // its measure is taken from the whole input beforehand.
+    bool text = false;
+    SvgTextMeasure textMeasure;
 };
 
 // How a form's texts are made.

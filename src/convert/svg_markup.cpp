@@ -111,6 +111,9 @@ SvgNamespace ReadSvgNamespace(const ImageBytes& b, std::size_t root) {
     std::string value;
     switch (FindRootAttribute(b, root, "xmlns", &value)) {
         case Attribute::Found:
+            // An entity from the doctype ("&ns_svg;", as drawing programs
+            // write) is not looked into.
+            if (value.find('&') != std::string::npos) return SvgNamespace::Unknown;
             return value == "http://www.w3.org/2000/svg" ? SvgNamespace::Declared
                                                          : SvgNamespace::Missing;
         case Attribute::Absent: return SvgNamespace::Missing;

@@ -4,7 +4,7 @@
 
 #include "version.h"
 
-// HelpText[40] to HelpText[51] (the 41st to the 52nd line on screen) are
+// HelpText[41] to HelpText[52] (the 42nd to the 53rd line on screen) are
 // the block the tool makes of samples/bullet.jpg at the default width, one
 // space in, its first image line split after 9 Base64 characters; a test
 // keeps them in step with the encoder.
@@ -28,6 +28,7 @@ const char* const HelpText[] = {
     " /MD     Write a Markdown image, ![alt](data:...), never wrapped",
     " /CSS    Write a CSS rule with the image as its background (/CSS:name)",
     " /MAX:N  Write nothing when the input holds more than N bytes",
+    " /TEXT   Write an SVG as percent-encoded text where that is shorter",
     " -       As filename: read the image from stdin, its type from its bytes",
     "",
     " Notes",

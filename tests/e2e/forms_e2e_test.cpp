@@ -46,6 +46,17 @@ protected:
 std::string Unwrapped(const std::string& bytes) { return ReferenceBase64(bytes, 0, ""); }
 std::string Wrapped(const std::string& bytes) { return ReferenceBase64(bytes, 72, "\r\n"); }
 
+// Text broken into lines of `width` characters with CR LF, a full last
+// line included, as Base64 text is.
+std::string ReferenceLines(const std::string& text, std::size_t width) {
+    std::string lines;
+    for (std::size_t at = 0; at < text.size(); at += width) {
+        lines += text.substr(at, width);
+        if (at + width <= text.size()) lines += "\r\n";
+    }
+    return lines;
+}
+
 }  // namespace
 
 // Each form × file and pipe. A file keeps the type its name gives in the
@@ -128,6 +139,8 @@ TEST_F(Forms, WarningsWhenTheNameLiesOrAnSvgWillNotShow) {
     dir.Write("photo.png", Sample());
     dir.Write("drawing.png", kSvg);
     dir.Write("bare.svg", kSvgWithoutNamespace);
+    dir.Write("entity.svg", "<!DOCTYPE svg [ <!ENTITY ns \"http://www.w3.org/2000/svg\"> ]>\n"
+                            "<svg xmlns=\"&ns;\" width=\"4\" height=\"4\"/>");
     struct Case {
         const char* input;
         std::vector<std::string> arguments;
@@ -141,6 +154,8 @@ TEST_F(Forms, WarningsWhenTheNameLiesOrAnSvgWillNotShow) {
          "WARNING: \"bare.svg\" does not declare the SVG namespace "
          "(xmlns=\"http://www.w3.org/2000/svg\") and will show nothing in browsers\n"},
         {"b.jpg", {"/Q", "/URI"}, ""},
+        // A namespace given by an entity of the doctype is not judged.
+        {"entity.svg", {"/Q", "/URI", "/FORCE"}, ""},
     };
     for (const Case& c : cases) {
         const ProcessResult run = Run(From::File, c.input, c.arguments);
@@ -184,4 +199,65 @@ TEST_F(Forms, MostBytesOfALongPipe) {
     EXPECT_EQ(refused.exitCode, 2);
     const ProcessResult passed = Run(From::Pipe, "big.jpg", {"/Q", "/URI", "/MAX:300000"});
     EXPECT_EQ(passed.out, Stdout("data:image/jpeg;base64," + Unwrapped(big) + "\n"));
+}
+
+// "/TEXT": an SVG as percent-encoded text in every form, where only what
+// the URL parser, HTML, CSS and Markdown need is encoded; spaces stay but
+// for those at the very end. Markdown takes the "<...>" destination for a
+// text with spaces. An SVG whose text would be longer keeps its Base64.
+TEST_F(Forms, SvgAsText) {
+    const std::string path = "<path d='M 0 0 L 8 8 L 0 8 Z M 1 1 L 7 7 L 1 7 Z'/>";
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>\r\n" + path +
+                            "<!-- 100% #1 & \"2\" \\ \xD0\x96 (a) -->\t" + path + "</svg> ";
+    const std::string text =
+        "%3Csvg xmlns='http://www.w3.org/2000/svg' width='8' height='8'%3E%0D%0A%3Cpath d='M 0 0 L "
+        "8 8 L 0 8 Z M 1 1 L 7 7 L 1 7 Z'/%3E%3C!-- 100%25 %231 %26 %222%22 %5C %D0%96 (a) --%3E%09%3Cpath "
+        "d='M 0 0 L 8 8 L 0 8 Z M 1 1 L 7 7 L 1 7 Z'/%3E%3C/svg%3E%20";
+    dir.Write("t.svg", svg);
+    struct Case {
+        From from;
+        std::vector<std::string> arguments;
+        std::string expected;
+    } cases[] = {
+        {From::File, {"/URI"}, "data:image/svg+xml," + text},
+        {From::Pipe, {"/URI"}, "data:image/svg+xml," + text},
+        {From::File, {"/IMG"},
+         "<img alt=\"Inline image: t.svg\" width=\"8\" height=\"8\" src=\"data:image/svg+xml," +
+             ReferenceLines(text, 72) + "\"/>"},
+        {From::File, {"/MD"}, "![Inline image\\: t\\.svg](<data:image/svg+xml," + text + ">)"},
+        {From::Pipe, {"/CSS"},
+         ".image { background-image: url(\"data:image/svg+xml," + text +
+             "\"); width: 8px; height: 8px; }"},
+    };
+    for (Case& c : cases) {
+        c.arguments.insert(c.arguments.end(), {"/TEXT", "/FORCE", "/Q"});
+        const ProcessResult run = Run(c.from, "t.svg", c.arguments);
+        EXPECT_EQ(run.out, Stdout(c.expected + "\n")) << c.arguments[0];
+        EXPECT_EQ(run.exitCode, 1) << c.arguments[0];
+    }
+    // Every character encoded: three bytes each, longer than Base64.
+    const std::string dense = "<svg xmlns=\"http://www.w3.org/2000/svg\">\xD0\x96\xD0\x96\xD0\x96</svg>";
+    dir.Write("dense.svg", dense);
+    const ProcessResult base64 = Run(From::File, "dense.svg", {"/URI", "/TEXT", "/FORCE", "/Q"});
+    EXPECT_EQ(base64.out, Stdout("data:image/svg+xml;base64," + Unwrapped(dense) + "\n"));
+    // Other types keep their Base64.
+    const ProcessResult jpeg = Run(From::File, "b.jpg", {"/URI", "/TEXT", "/Q"});
+    EXPECT_EQ(jpeg.out, Stdout("data:image/jpg;base64," + Unwrapped(Sample()) + "\n"));
+}
+
+// A type token from a name goes into a URI percent-encoded, never with
+// HTML's escapes ("&amp;", "&#1046;"), which a stylesheet would take as
+// they are; the HTML forms keep HTML's.
+TEST_F(Forms, TypeTokensInAUriArePercentEncoded) {
+    dir.Write("x.p&g", Sample());
+    dir.Write("x.\xD0\x96pg", Sample());
+    const ProcessResult amp = Run(From::File, "x.p&g", {"/URI", "/FORCE", "/Q"});
+    EXPECT_EQ(amp.out, Stdout("data:image/p%26g;base64," + Unwrapped(Sample()) + "\n"));
+    const ProcessResult cyrillic = Run(From::File, "x.\xD0\x96pg", {"/URI", "/FORCE", "/Q"});
+    EXPECT_EQ(cyrillic.out, Stdout("data:image/%D0%96pg;base64," + Unwrapped(Sample()) + "\n"));
+    const ProcessResult css = Run(From::File, "x.p&g", {"/CSS", "/FORCE", "/Q"});
+    EXPECT_EQ(css.out, Stdout(".x { background-image: url(\"data:image/p%26g;base64," +
+                              Unwrapped(Sample()) + "\"); width: 10px; height: 10px; }\n"));
+    const ProcessResult element = Run(From::File, "x.p&g", {"/IMG", "/FORCE", "/Q"});
+    EXPECT_NE(element.out.find("src=\"data:image/p&amp;g;base64,"), std::string::npos) << element.out;
 }

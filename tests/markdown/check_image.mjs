@@ -6,7 +6,9 @@ import { readFileSync } from "node:fs";
 
 const [file, alt] = process.argv.slice(2);
 const html = readFileSync(0, "utf8");
-const image = /<img src="([^"]*)" alt="([^"]*)"/.exec(html);
+const source_ = /<img [^>]*src="([^"]*)"/.exec(html);
+const alt_ = /<img [^>]*alt="([^"]*)"/.exec(html);
+const image = source_ && alt_ ? [null, source_[1], alt_[1]] : null;
 if (!image) {
   console.error("no img element with a src in: " + html.slice(0, 300));
   process.exit(1);

@@ -6,7 +6,7 @@
 # Usage: markdown_renderers.sh PIXSLING FIXTURES
 set -eu
 tool=$1 fixtures=$2
-here=$(dirname "$0")
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0

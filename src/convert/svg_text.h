@@ -1,0 +1,36 @@
+// An SVG document as the text of a data: URI ("data:image/svg+xml,..."),
+// percent-encoded only where one of the places it goes needs it: the URL
+// parser ('%', '#'), an HTML attribute ('"', '&', '<', '>'), a CSS string
+// ('"', '\\', line breaks), a Markdown destination ('<', '>', '\\', '&'),
+// and every control and non-ASCII byte. Spaces stay, but for a run of them
+// at the very end, which a URL parser would drop. Nothing is rewritten.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct SvgTextMeasure {
+    std::int64_t length = 0;        // the text's length, unwrapped
+    std::size_t spacesFrom = 0;     // spaces from here on are encoded
+    bool spaceOrParenthesis = false;  // Markdown then needs "<...>"
+};
+
+SvgTextMeasure MeasureSvgText(const unsigned char* data, std::size_t count);
+
+// The text's length wrapped as the Base64 text is at `width`: CR LF after
+// every full line.
+std::int64_t WrappedTextLength(std::int64_t length, std::int32_t width);
+
+// The text made a chunk at a time; `position` counts the input bytes seen,
+// `column` the characters on the current line.
+struct SvgTextStream {
+    std::int32_t width;  // the effective line width, 0 for no breaks
+    std::size_t spacesFrom;
+    std::size_t position = 0;
+    std::int64_t column = 0;
+};
+SvgTextStream StartSvgTextStream(std::int32_t width, std::size_t spacesFrom);
+// The most characters EncodeSvgTextChunk writes for `length` bytes.
+std::size_t SvgTextChunkBound(std::size_t length);
+char* EncodeSvgTextChunk(SvgTextStream* stream, const unsigned char* data, std::size_t length,
+                         char* out);
