@@ -255,8 +255,9 @@ TEST_F(Forms, TypeTokensInAUriArePercentEncoded) {
     EXPECT_EQ(amp.out, Stdout("data:image/p%26g;base64," + Unwrapped(Sample()) + "\n"));
     const ProcessResult cyrillic = Run(From::File, "x.\xD0\x96pg", {"/URI", "/FORCE", "/Q"});
     EXPECT_EQ(cyrillic.out, Stdout("data:image/%D0%96pg;base64," + Unwrapped(Sample()) + "\n"));
+    // CSS names the registered type of what the bytes hold.
     const ProcessResult css = Run(From::File, "x.p&g", {"/CSS", "/FORCE", "/Q"});
-    EXPECT_EQ(css.out, Stdout(".x { background-image: url(\"data:image/p%26g;base64," +
+    EXPECT_EQ(css.out, Stdout(".x { background-image: url(\"data:image/jpeg;base64," +
                               Unwrapped(Sample()) + "\"); width: 10px; height: 10px; }\n"));
     const ProcessResult element = Run(From::File, "x.p&g", {"/IMG", "/FORCE", "/Q"});
     EXPECT_NE(element.out.find("src=\"data:image/p&amp;g;base64,"), std::string::npos) << element.out;
