@@ -176,10 +176,10 @@ PageWritten WriteBase64(ByteSource* source, SourceLength length, std::int32_t wi
     return written;
 }
 
-// The percent-encoded text, a chunk at a time; the source must hold
-// exactly the bytes the text was measured on.
+// The percent-encoded text, a chunk at a time, never wrapped; the source
+// must hold exactly the bytes the text was measured on.
 PageWritten WriteText(const PageNames& names, ByteSource* source, SourceLength length,
-                      std::int32_t width, PageSink* sink, std::size_t chunk) {
+                      PageSink* sink, std::size_t chunk) {
     PageWritten written;
     Buffer input(static_cast<unsigned char*>(HeapAllocate(chunk)));
     Buffer text(static_cast<unsigned char*>(HeapAllocate(SvgTextChunkBound(chunk))));
@@ -187,7 +187,7 @@ PageWritten WriteText(const PageNames& names, ByteSource* source, SourceLength l
         written.input.failure = LoadFailure::NoMemory;
         return written;
     }
-    SvgTextStream stream = StartSvgTextStream(width, names.textMeasure.spacesFrom);
+    SvgTextStream stream{names.textMeasure.spacesFrom};
     std::int64_t measured = 0;
     for (;;) {
         const std::int64_t got = ReadFull(source, input.get(), chunk, &written.input.systemError);
@@ -216,7 +216,7 @@ PageWritten WriteAll(const PageNames& names, ByteSource* source, SourceLength le
         written.sinkFailed = true;
         return written;
     }
-    written = names.text ? WriteText(names, source, length, width, sink, std::max<std::size_t>(chunk, 1))
+    written = names.text ? WriteText(names, source, length, sink, std::max<std::size_t>(chunk, 1))
                          : WriteBase64(source, length, width, sink, chunk);
     if (written.Complete() && !WritePieces(Closing(names, form), sink)) written.sinkFailed = true;
     return written;
@@ -323,8 +323,7 @@ bool MakeFormNames(const char* path, const PageOptions& options, PageNames* name
 
 std::int64_t HtmlSize(const PageNames& names, std::int64_t count, std::int32_t width,
                       PageForm form) {
-    const std::int64_t data = names.text ? WrappedTextLength(names.textMeasure.length, width)
-                                         : Base64TextLength(count, width);
+    const std::int64_t data = names.text ? names.textMeasure.length : Base64TextLength(count, width);
     return PiecesLength(Opening(names, form)) + PiecesLength(Closing(names, form)) + data;
 }
 

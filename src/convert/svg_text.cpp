@@ -1,7 +1,5 @@
 #include "convert/svg_text.h"
 
-#include "convert/base64.h"
-
 namespace {
 
 bool NeedsEscape(unsigned char c) {
@@ -10,17 +8,6 @@ bool NeedsEscape(unsigned char c) {
 }
 
 const char kHex[] = "0123456789ABCDEF";
-
-// Appends one character, with a line break after every full line.
-inline char* Put(SvgTextStream* stream, char c, char* out) {
-    *out++ = c;
-    if (stream->width > 0 && ++stream->column == stream->width) {
-        *out++ = '\r';
-        *out++ = '\n';
-        stream->column = 0;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -37,30 +24,18 @@ SvgTextMeasure MeasureSvgText(const unsigned char* data, std::size_t count) {
     return measure;
 }
 
-std::int64_t WrappedTextLength(std::int64_t length, std::int32_t width) {
-    const std::int32_t line = EffectiveLineWidth(width);
-    return line == 0 ? length : length + 2 * (length / line);
-}
-
-SvgTextStream StartSvgTextStream(std::int32_t width, std::size_t spacesFrom) {
-    SvgTextStream stream;
-    stream.width = EffectiveLineWidth(width);
-    stream.spacesFrom = spacesFrom;
-    return stream;
-}
-
-std::size_t SvgTextChunkBound(std::size_t length) { return length * 3 * 2 + 2; }
+std::size_t SvgTextChunkBound(std::size_t length) { return length * 3; }
 
 char* EncodeSvgTextChunk(SvgTextStream* stream, const unsigned char* data, std::size_t length,
                          char* out) {
     for (std::size_t i = 0; i < length; ++i, ++stream->position) {
         const unsigned char c = data[i];
         if (NeedsEscape(c) || (c == ' ' && stream->position >= stream->spacesFrom)) {
-            out = Put(stream, '%', out);
-            out = Put(stream, kHex[c >> 4], out);
-            out = Put(stream, kHex[c & 0xF], out);
+            *out++ = '%';
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 0xF];
         } else {
-            out = Put(stream, static_cast<char>(c), out);
+            *out++ = static_cast<char>(c);
         }
     }
     return out;

@@ -3,7 +3,9 @@
 // parser ('%', '#'), an HTML attribute ('"', '&', '<', '>'), a CSS string
 // ('"', '\\', line breaks), a Markdown destination ('<', '>', '\\', '&'),
 // and every control and non-ASCII byte. Spaces stay, but for a run of them
-// at the very end, which a URL parser would drop. Nothing is rewritten.
+// at the very end, which a URL parser would drop. Nothing is rewritten, and
+// the text is never wrapped: Chromium keeps the line breaks of a data: URI
+// that is not Base64, and a break inside a word or an escape draws nothing.
 #pragma once
 
 #include <cstddef>
@@ -17,19 +19,11 @@ struct SvgTextMeasure {
 
 SvgTextMeasure MeasureSvgText(const unsigned char* data, std::size_t count);
 
-// The text's length wrapped as the Base64 text is at `width`: CR LF after
-// every full line.
-std::int64_t WrappedTextLength(std::int64_t length, std::int32_t width);
-
-// The text made a chunk at a time; `position` counts the input bytes seen,
-// `column` the characters on the current line.
+// The text made a chunk at a time; `position` counts the input bytes seen.
 struct SvgTextStream {
-    std::int32_t width;  // the effective line width, 0 for no breaks
     std::size_t spacesFrom;
     std::size_t position = 0;
-    std::int64_t column = 0;
 };
-SvgTextStream StartSvgTextStream(std::int32_t width, std::size_t spacesFrom);
 // The most characters EncodeSvgTextChunk writes for `length` bytes.
 std::size_t SvgTextChunkBound(std::size_t length);
 char* EncodeSvgTextChunk(SvgTextStream* stream, const unsigned char* data, std::size_t length,

@@ -423,3 +423,66 @@ TEST_F(BrowserPages, DamagedDataUrisDoNotShow) {
         EXPECT_FALSE(ShowsFixture(report, FixtureOf(page.type))) << page.name << ": " << report;
     }
 }
+
+#ifndef PIXSLING_UNDER_WINE
+// Every SVG of Debian's Adwaita icon theme as "/TEXT" draws exactly as its
+// Base64 does: the text form rewrites nothing. (The POSIX program only: the
+// Windows one writes the same bytes, and some 1300 runs under Wine take
+// minutes.)
+TEST(AdwaitaText, EverySvgDrawsAsItsBase64Does) {
+    const TempDir dir;
+    const ProcessResult list = RunProcess(
+        {"/usr/bin/find", "/usr/share/icons/Adwaita", "-name", "*.svg", "-type", "f"}, dir.path());
+    std::istringstream paths(list.out);
+    std::string page = "<!DOCTYPE html>\n<html><body>\n";
+    int count = 0, asText = 0;
+    for (std::string path; std::getline(paths, path);) {
+        const ProcessResult text = RunProcess(ToolCommand({path, "/IMG", "/TEXT", "/FORCE", "/Q"}), dir.path());
+        const ProcessResult base64 = RunProcess(ToolCommand({path, "/IMG", "/FORCE", "/Q"}), dir.path());
+        ASSERT_EQ(text.exitCode, 1) << path;
+        ASSERT_EQ(base64.exitCode, 1) << path;
+        if (text.out.find("data:image/svg+xml,") != std::string::npos) ++asText;
+        page += "<p>" + text.out + base64.out + "</p>\n";
+        ++count;
+    }
+    ASSERT_GT(count, 600);
+    EXPECT_EQ(asText, count);  // shorter as text, every one
+    page += R"(<pre id="result"></pre><script>
+function pixels(image) {
+  const canvas = document.createElement("canvas");
+  canvas.width = image.naturalWidth;
+  canvas.height = image.naturalHeight;
+  const context = canvas.getContext("2d");
+  context.drawImage(image, 0, 0);
+  return context.getImageData(0, 0, canvas.width, canvas.height).data.join(",");
+}
+window.addEventListener("load", () => {
+  const lines = [];
+  let same = 0;
+  for (const pair of document.querySelectorAll("p")) {
+    const [text, base64] = pair.querySelectorAll("img");
+    if (text.naturalWidth === 0 || base64.naturalWidth === 0) {
+      lines.push("not drawn: " + text.alt);
+    } else if (pixels(text) !== pixels(base64)) {
+      lines.push("differs: " + text.alt);
+    } else {
+      ++same;
+    }
+  }
+  document.getElementById("result").textContent = "same " + same + "\n" + lines.join("\n");
+});
+</script></body></html>
+)";
+    dir.Write("adwaita.html", page);
+    const ProcessResult run = RunProcess(
+        {PIXSLING_CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+         "--no-first-run", "--disable-background-networking", "--disable-component-update",
+         "--disable-sync", "--user-data-dir=" + (dir / "profile"), "--dump-dom",
+         "file://" + (dir / "adwaita.html")},
+        dir.path());
+    const std::size_t open = run.out.find("<pre id=\"result\">");
+    const std::size_t close = run.out.find("</pre>", open);
+    ASSERT_NE(open, std::string::npos) << run.err.substr(0, 2000);
+    EXPECT_EQ(run.out.substr(open + 17, close - open - 17), "same " + std::to_string(count) + "\n");
+}
+#endif

@@ -46,16 +46,6 @@ protected:
 std::string Unwrapped(const std::string& bytes) { return ReferenceBase64(bytes, 0, ""); }
 std::string Wrapped(const std::string& bytes) { return ReferenceBase64(bytes, 72, "\r\n"); }
 
-// Text broken into lines of `width` characters with CR LF, a full last
-// line included, as Base64 text is.
-std::string ReferenceLines(const std::string& text, std::size_t width) {
-    std::string lines;
-    for (std::size_t at = 0; at < text.size(); at += width) {
-        lines += text.substr(at, width);
-        if (at + width <= text.size()) lines += "\r\n";
-    }
-    return lines;
-}
 
 }  // namespace
 
@@ -203,7 +193,7 @@ TEST_F(Forms, MostBytesOfALongPipe) {
 
 // "/TEXT": an SVG as percent-encoded text in every form, where only what
 // the URL parser, HTML, CSS and Markdown need is encoded; spaces stay but
-// for those at the very end. Markdown takes the "<...>" destination for a
+// for those at the very end; never wrapped. Markdown takes the "<...>" destination for a
 // text with spaces. An SVG whose text would be longer keeps its Base64.
 TEST_F(Forms, SvgAsText) {
     const std::string path = "<path d='M 0 0 L 8 8 L 0 8 Z M 1 1 L 7 7 L 1 7 Z'/>";
@@ -221,9 +211,11 @@ TEST_F(Forms, SvgAsText) {
     } cases[] = {
         {From::File, {"/URI"}, "data:image/svg+xml," + text},
         {From::Pipe, {"/URI"}, "data:image/svg+xml," + text},
-        {From::File, {"/IMG"},
+        // Never wrapped: a line break inside a word or an escape would
+        // break the SVG in Chromium.
+        {From::File, {"/IMG", "/W:16"},
          "<img alt=\"Inline image: t.svg\" width=\"8\" height=\"8\" src=\"data:image/svg+xml," +
-             ReferenceLines(text, 72) + "\"/>"},
+             text + "\"/>"},
         {From::File, {"/MD"}, "![Inline image\\: t\\.svg](<data:image/svg+xml," + text + ">)"},
         {From::Pipe, {"/CSS"},
          ".image { background-image: url(\"data:image/svg+xml," + text +
