@@ -149,7 +149,7 @@ TEST_F(Forms, WarningsWhenTheNameLiesOrAnSvgWillNotShow) {
     };
     for (const Case& c : cases) {
         const ProcessResult run = Run(From::File, c.input, c.arguments);
-        EXPECT_EQ(run.err, c.warning) << c.input;
+        EXPECT_EQ(run.err, Stdout(c.warning)) << c.input;  // standard error is in text mode too
         EXPECT_EQ(run.exitCode, 1) << c.input;
         EXPECT_NE(run.out.find("data:image/"), std::string::npos) << c.input;
     }
@@ -164,8 +164,8 @@ TEST_F(Forms, MostBytes) {
         const ProcessResult refused = Run(from, "b.jpg", {"/Q", "/MAX:" + less});
         const std::string shown = from == From::File ? "b.jpg" : "(standard input)";
         EXPECT_EQ(refused.out, "");
-        EXPECT_EQ(refused.err, "ERROR: Input file \"" + shown + "\" holds " + size +
-                                   " bytes, more than the " + less + " of /MAX\n");
+        EXPECT_EQ(refused.err, Stdout("ERROR: Input file \"" + shown + "\" holds " + size +
+                                      " bytes, more than the " + less + " of /MAX\n"));
         EXPECT_EQ(refused.exitCode, 2);
         const ProcessResult passed = Run(from, "b.jpg", {"/Q", "/URI", "/MAX:" + size});
         EXPECT_EQ(passed.out, Stdout("data:image/" + std::string(from == From::File ? "jpg" : "jpeg") +
@@ -184,8 +184,8 @@ TEST_F(Forms, MostBytesOfALongPipe) {
     dir.Write("big.jpg", big);
     const ProcessResult refused = Run(From::Pipe, "big.jpg", {"/Q", "/MAX:200000"});
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err,
-              "ERROR: Input file \"(standard input)\" holds 300000 bytes, more than the 200000 of /MAX\n");
+    EXPECT_EQ(refused.err, Stdout("ERROR: Input file \"(standard input)\" holds 300000 bytes, more "
+                                  "than the 200000 of /MAX\n"));
     EXPECT_EQ(refused.exitCode, 2);
     const ProcessResult passed = Run(From::Pipe, "big.jpg", {"/Q", "/URI", "/MAX:300000"});
     EXPECT_EQ(passed.out, Stdout("data:image/jpeg;base64," + Unwrapped(big) + "\n"));
