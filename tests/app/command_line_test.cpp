@@ -187,9 +187,10 @@ TEST(ReadArguments, SizeAltCssNameAndMost) {
     EXPECT_FALSE(all.settings.overwrite);
     EXPECT_EQ(all.settings.width, kDefaultWidth);
 
-    EXPECT_STREQ(ReadAll({"a.png", "/alt:"}).alt, "");
-    EXPECT_STREQ(ReadAll({"a.png", "/ALT"}).alt, "");
-    EXPECT_STREQ(ReadAll({"a.png", "-alt:x/y"}).alt, "x/y");
+    // The texts point into the arguments, which must outlive them.
+    EXPECT_STREQ(Parsed({"a.png", "/alt:"}).settings.alt, "");
+    EXPECT_STREQ(Parsed({"a.png", "/ALT"}).settings.alt, "");
+    EXPECT_STREQ(Parsed({"a.png", "-alt:x/y"}).settings.alt, "x/y");
     EXPECT_EQ(ReadAll({"a.png", "/css:x", "/css"}).cssName, nullptr);
     EXPECT_EQ(ReadAll({"a.png", "/max:"}).most, -1);
     EXPECT_EQ(ReadAll({"a.png", "/max:x"}).most, -1);
