@@ -118,4 +118,8 @@ mutate "a CSS class that starts with a digit left unescaped" src/convert/form_te
 mutate "a doctype's internal subset ending at its first '>'" src/convert/svg_markup.cpp \
   "} else if (c == '[') {" "} else if (c == '[' && false) {" \
   convert_test SniffImageType.EachSignatureAndWhatMerelyResemblesOne
+mutate "a type token put into a URI as it is" src/convert/page_writer.cpp \
+  'kImagePrefix + PercentEncodeToken(token != nullptr ? token : "")' \
+  'kImagePrefix + std::string(token != nullptr ? token : "")' \
+  forms_e2e_test Forms.TypeTokensInAUriArePercentEncoded
 exit "$missed"
