@@ -59,9 +59,11 @@ LoadOutcome ReadWhole(PageJob* job) {
     return read;
 }
 
+// A copy read beforehand ("/MAX" of a stream, "/TEXT") is checked and
+// closed the same way.
 bool LoadWhole(PageJob* job) {
-    if (job->whole != nullptr) return true;
-    LoadOutcome read = ReadWhole(job);
+    LoadOutcome read;
+    if (job->whole == nullptr) read = ReadWhole(job);
     if (read.failure == LoadFailure::None) read = ConfirmUnchanged(job->input->page);
     CloseInput(&job->input->page);
     if (read.failure == LoadFailure::None) return true;

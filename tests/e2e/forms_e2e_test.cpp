@@ -254,3 +254,19 @@ TEST_F(Forms, TypeTokensInAUriArePercentEncoded) {
     const ProcessResult element = Run(From::File, "x.p&g", {"/IMG", "/FORCE", "/Q"});
     EXPECT_NE(element.out.find("src=\"data:image/p&amp;g;base64,"), std::string::npos) << element.out;
 }
+
+// An SVG read whole for "/TEXT" can still be replaced by its own page: the
+// input is closed before the page takes its place (Windows keeps an open
+// file in place).
+TEST_F(Forms, TextOntoItsOwnFile) {
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+                            "<path d='M 0 0 L 8 8 L 0 8 Z M 1 1 L 7 7 L 1 7 Z'/></svg>";
+    dir.Write("self.svg", svg);
+    const ProcessResult run = Run(From::File, "self.svg", {"self.svg", "/Y", "/TEXT", "/FORCE", "/Q"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(ReadFileBytes(dir / "self.svg"),
+              "<html><head></head><body>\r\nFile: self.svg<p>\r\n<img alt=\"Inline image: self.svg\" "
+              "src=\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='8' "
+              "height='8'%3E%3Cpath d='M 0 0 L 8 8 L 0 8 Z M 1 1 L 7 7 L 1 7 Z'/%3E%3C/svg%3E\"/>"
+              "\r\n</body></html>\r\n\r\n");
+}
