@@ -22,7 +22,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libgtest-dev libvterm-dev valgrind
           g++-mingw-w64-x86-64-posix wine wine64 icoutils clang libclang-rt-14-dev util-linux
-          chromium mandoc man-db dpkg-dev lintian file acl attr e2fsprogs mount xfsprogs bindfs)
+          chromium mandoc man-db dpkg-dev lintian file acl attr e2fsprogs mount xfsprogs bindfs
+          imagemagick webp libavif-bin adwaita-icon-theme cmark cmark-gfm nodejs)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
@@ -41,7 +42,7 @@ fuzz_seconds=${PIXSLING_FUZZ_SECONDS:-30}
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPIXSLING_FUZZ=ON -DPIXSLING_SANITIZE=OFF -DPIXSLING_TESTS=OFF
 cmake --build build-fuzz -j"$jobs"
-for fuzzer in encoder command_line key_decoder signature; do
+for fuzzer in encoder command_line key_decoder signature size; do
   mkdir -p "build-fuzz/corpus/$fuzzer"
   "build-fuzz/tests/fuzz/${fuzzer}_fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
     "build-fuzz/corpus/$fuzzer" 2>&1 | tail -n 3

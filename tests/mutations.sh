@@ -36,9 +36,8 @@ mutate() {
   [[ $1 == *"$only"* ]] || return 0
   names+=("$1") files+=("$2") froms+=("$3") tos+=("$4") targets+=("$5") filters+=("$6")
 }
-mutate "an extension matched as a prefix" src/app/run_input.cpp \
-  'EqualIgnoringCase(extension, accepted, 0)' \
-  'EqualIgnoringCase(extension, accepted, static_cast<std::int32_t>(std::strlen(accepted)))' \
+mutate "an extension matched as a prefix" src/convert/image_types.cpp \
+  'EqualIgnoringCase(extension, known, 0)' 'EqualIgnoringCase(extension, known, 4)' \
   conversion_e2e_test Conversion.AcceptedExtensions
 mutate "the size limit off by one" src/convert/file_data.cpp \
   'if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount)))' \
@@ -128,6 +127,31 @@ mutate "SIGBUS dropped from the signals that remove the temporary file" \
 mutate "an input rewritten while read taken as it is" src/convert/file_data.cpp \
   'return {same ? LoadFailure::None' 'return {same || true ? LoadFailure::None' \
   safety_table_test "$row/AnInputRewrittenWhileRead"
+mutate "EXIF orientations 5 to 8 not turning a JPEG" src/convert/jpeg_size.cpp \
+  'orientation >= 5 && orientation <= 8' 'orientation >= 5 && orientation <= 4' \
+  image_size_test ImageSize.EveryExifOrientationAsIdentifyReadsIt
+mutate "a top-down bitmap's negative height taken as no size" src/convert/raster_size.cpp \
+  'height < 0 ? -height : height' 'height < 0 ? 0 : height' \
+  image_size_test ImageSize.TopDownBitmapIsAsTallAsItsBottomUpTwin
+mutate "an icon's first entry taken for its largest" src/convert/raster_size.cpp \
+  'if (area > largestArea) {' 'if (largestArea == 0) {' \
+  convert_test ImageTypeTable.EachTypeItsExtensionSignatureAndSize
+mutate "a Markdown image wrapped at /W" src/app/command_line.cpp \
+  'settings.form == PageForm::Markdown || ' '' \
+  command_line_test ReadArguments.FormSwitchesAndTheirWidth
+mutate "a '#' left in an SVG's text, which ends the URI there" src/convert/svg_text.cpp \
+  "c == '%' || c == '#' ||" "c == '%' ||" \
+  forms_e2e_test Forms.SvgAsText
+mutate "a CSS class that starts with a digit left unescaped" src/convert/form_texts.cpp \
+  'IsDigit(c) && (i == 0 ||' 'IsDigit(c) && (i == 99 ||' \
+  forms_e2e_test Forms.EachFormFromAFileAndFromAPipe
+mutate "a doctype's internal subset ending at its first '>'" src/convert/svg_markup.cpp \
+  "} else if (c == '[') {" "} else if (c == '[' && false) {" \
+  convert_test SniffImageType.EachSignatureAndWhatMerelyResemblesOne
+mutate "a type token put into a URI as it is" src/convert/page_writer.cpp \
+  'kImagePrefix + PercentEncodeToken(token != nullptr ? token : "")' \
+  'kImagePrefix + std::string(token != nullptr ? token : "")' \
+  forms_e2e_test Forms.TypeTokensInAUriArePercentEncoded
 
 # ---- The run -----------------------------------------------------------------
 # The tool and the test program TARGET as one hash: an end-to-end row's bug

@@ -18,15 +18,54 @@ void ApplyWidth(const char* argument, RunSettings* settings) {
     settings->widthGiven = true;
 }
 
+// "/MAX:n" with digits after the colon; anything else leaves no limit.
+void ApplyMost(const char* digits, RunSettings* settings) {
+    if (*digits < '0' || *digits > '9') return;
+    std::int64_t most = 0;
+    for (; *digits >= '0' && *digits <= '9'; ++digits) {
+        most = most * 10 + (*digits - '0');
+        if (most > std::numeric_limits<std::int32_t>::max()) most = std::numeric_limits<std::int32_t>::max();
+    }
+    settings->most = most;
+}
+
+// The switches that carry a text after their colon; the text is kept as it
+// is, slashes included.
+bool ApplyTextSwitch(const char* argument, RunSettings* settings) {
+    if (EqualIgnoringCase(argument, "/ALT:", 5)) {
+        settings->alt = argument + 5;
+    } else if (EqualIgnoringCase(argument, "/CSS:", 5)) {
+        settings->form = PageForm::Css;
+        settings->cssName = argument + 5;
+    } else if (EqualIgnoringCase(argument, "/MAX:", 5)) {
+        ApplyMost(argument + 5, settings);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Gives true for a help request.
 bool ApplySwitch(const char* argument, RunSettings* settings) {
     if (std::strcmp(argument, "/?") == 0 || EqualIgnoringCase(argument, "/H", 0)) return true;
+    if (ApplyTextSwitch(argument, settings)) return false;
     if (EqualIgnoringCase(argument, "/FORCE", 0)) {
         settings->force = true;
     } else if (EqualIgnoringCase(argument, "/URI", 0)) {
         settings->form = PageForm::Uri;
     } else if (EqualIgnoringCase(argument, "/IMG", 0)) {
         settings->form = PageForm::Image;
+    } else if (EqualIgnoringCase(argument, "/SIZE", 0)) {
+        settings->sizeInPage = true;
+    } else if (EqualIgnoringCase(argument, "/ALT", 0)) {
+        settings->alt = "";
+    } else if (EqualIgnoringCase(argument, "/TEXT", 0)) {
+        settings->text = true;
+    } else if (EqualIgnoringCase(argument, "/MD", 0)) {
+        settings->form = PageForm::Markdown;
+    } else if (EqualIgnoringCase(argument, "/CSS", 0)) {
+        settings->form = PageForm::Css;
+        settings->cssName = nullptr;
     } else if (EqualIgnoringCase(argument, "/DEBUG", 0)) {
         // accepted and without effect
     } else if (EqualIgnoringCase(argument, "/Q", 2)) {
@@ -52,6 +91,10 @@ bool IsLongOption(const char* argument, ArgumentsOutcome* outcome) {
     return true;
 }
 
+bool IsTextSwitch(const char* argument) {
+    return EqualIgnoringCase(argument, "/ALT:", 5) || EqualIgnoringCase(argument, "/CSS:", 5);
+}
+
 }  // namespace
 
 ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings) {
@@ -59,8 +102,10 @@ ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings) {
         char* argument = argv[i];
         ArgumentsOutcome longOption = ArgumentsOutcome::Convert;
         if (IsLongOption(argument, &longOption)) return longOption;
-        // Decided before the '-' rewrite: "-a/b" stays a switch.
-        const bool slashPath = argument[0] == '/' && PlatformArgumentIsPath(argument);
+        // Decided before the '-' rewrite: "-a/b" stays a switch, and so does
+        // a switch whose text holds a slash ("/ALT:a/b").
+        const bool slashPath = argument[0] == '/' && PlatformArgumentIsPath(argument) &&
+                               !IsTextSwitch(argument);
         const bool standardInput = std::strcmp(argument, kStandardInputArgument) == 0;
         if (argument[0] == '-' && !standardInput) argument[0] = '/';
         if (argument[0] != '/' || slashPath) {
@@ -76,6 +121,7 @@ ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings) {
 }
 
 std::int32_t PageWidth(const RunSettings& settings) {
+    if (settings.form == PageForm::Markdown || settings.form == PageForm::Css) return 0;
     return settings.form == PageForm::Uri && !settings.widthGiven ? 0 : settings.width;
 }
 

@@ -17,10 +17,16 @@ struct RunSettings {
     std::int32_t width = kDefaultWidth;
     bool widthGiven = false;  // "/W" was given: the URI alone is wrapped only then
     PageForm form = PageForm::Page;
+    bool sizeInPage = false;        // "/SIZE"
+    const char* alt = nullptr;      // "/ALT:text", the text ("" for "/ALT:")
+    const char* cssName = nullptr;  // "/CSS:name", the name
+    std::int64_t most = -1;         // "/MAX:n", the most input bytes; -1 for no limit
+    bool text = false;              // "/TEXT": an SVG as percent-encoded text
 };
 
 // The width the Base64 text is wrapped at: the URI alone is not wrapped
-// unless "/W" says so, since a line break ends a CSS url().
+// unless "/W" says so, since a line break ends a CSS url(); the Markdown
+// and CSS forms never are, since a line break breaks them.
 std::int32_t PageWidth(const RunSettings& settings);
 
 // A lone "-" in the input's place names standard input.

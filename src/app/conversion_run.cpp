@@ -59,8 +59,11 @@ LoadOutcome ReadWhole(PageJob* job) {
     return read;
 }
 
+// A copy read beforehand ("/MAX" of a stream, "/TEXT") is checked and
+// closed the same way.
 bool LoadWhole(PageJob* job) {
-    LoadOutcome read = ReadWhole(job);
+    LoadOutcome read;
+    if (job->whole == nullptr) read = ReadWhole(job);
     if (read.failure == LoadFailure::None) read = ConfirmUnchanged(job->input->page);
     CloseInput(&job->input->page);
     if (read.failure == LoadFailure::None) return true;
@@ -205,8 +208,10 @@ int RunConversion(const RunSettings& settings) {
     if (settings.messages) ShowBanner(0x40, 7, 0);
     RunInput input;
     bool written = PrepareInput(settings, settings.positional[0], &input);
+    if (!written) std::free(input.whole);
     if (written) {
-        PageJob job{&settings, &input};
+        PageJob job{&settings, &input, input.whole, input.wholeCount};
+        input.whole = nullptr;
         written = settings.positionalCount >= 2 ? WriteToFile(job) : WriteToStandardOutput(job);
         std::free(job.whole);
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "app/input_checks.h"
 #include "app/load_report.h"
 #include "app/messages.h"
 #include "convert/path_names.h"
@@ -15,13 +16,9 @@ namespace {
 // The page's own limit is checked once the page's texts are known.
 constexpr std::int64_t kMostInput = std::numeric_limits<std::int32_t>::max();
 
-const char* const kAcceptedExtensions[] = {".bmp", ".gif", ".jpg", ".jpeg", ".png", ".ico"};
-
 bool IsAcceptedExtension(const char* extension) {
-    for (const char* accepted : kAcceptedExtensions) {
-        if (EqualIgnoringCase(extension, accepted, 0)) return true;
-    }
-    return false;
+    const ImageType* type = ImageTypeOfExtension(extension);
+    return type != nullptr && type->accepted;
 }
 
 bool RefuseType(const RunSettings& settings, const char* type) {
@@ -49,8 +46,27 @@ const char* PageMediaType(const RunInput& input) {
     return input.sniffed.mediaType != nullptr ? input.sniffed.mediaType : kUnknownMediaType;
 }
 
+// The registered media type of what the input holds: the bytes' type, else
+// the name's.
+const char* RegisteredType(const RunInput& input) {
+    if (input.bytesType != nullptr) return input.bytesType->mediaType;
+    if (input.typeFromBytes) return nullptr;
+    const ImageType* named = ImageTypeOfExtension(GetFileExtension(input.path));
+    return named != nullptr ? named->mediaType : nullptr;
+}
+
 LoadOutcome MakeNames(const RunSettings& settings, RunInput* input) {
-    if (!MakePageNames(input->shown, &input->names, PageMediaType(*input))) {
+    PageOptions options;
+    options.form = settings.form;
+    options.mediaType = PageMediaType(*input);
+    options.registeredType = RegisteredType(*input);
+    options.width = input->size.width;
+    options.height = input->size.height;
+    options.sizeInPage = settings.sizeInPage;
+    options.alt = settings.alt;
+    options.cssName = settings.cssName;
+    options.standardInput = input->standard;
+    if (!MakeFormNames(input->shown, options, &input->names)) {
         return {LoadFailure::NoMemory, 0};
     }
     input->largest = LargestPageInput(input->names, PageWidth(settings), settings.form);
@@ -72,11 +88,17 @@ LoadOutcome CheckSize(const RunInput& input) {
     return {tooLarge ? LoadFailure::TooLarge : LoadFailure::None, 0};
 }
 
-// A stream's first bytes come before anything is written.
-LoadOutcome ReadStreamHead(RunInput* input) {
-    if (!input->page.stream) return {};
+// The first bytes come before anything is written; they tell the type and
+// size, and the texts are made again with the size.
+LoadOutcome ReadInputHead(const RunSettings& settings, RunInput* input) {
     input->headRead = true;
-    return ReadHead(&input->page, &input->head);
+    LoadOutcome outcome = ReadHead(&input->page, &input->head);
+    if (outcome.failure != LoadFailure::None) return outcome;
+    const ImageBytes bytes{input->head.bytes, input->head.count};
+    input->bytesType = ImageTypeOfBytes(bytes);
+    input->sniffed = SniffImageType(input->head.bytes, input->head.count);
+    if (input->bytesType != nullptr) input->size = input->bytesType->readSize(bytes);
+    return MakeNames(settings, input);
 }
 
 // The extension names the type, as it always has.
@@ -87,7 +109,8 @@ bool PrepareByName(const RunSettings& settings, const std::string& extension, Ru
     SayReading(settings, *input);
     LoadOutcome outcome = MakeNames(settings, input);
     if (outcome.failure == LoadFailure::None) outcome = Open(input);
-    if (outcome.failure == LoadFailure::None) outcome = ReadStreamHead(input);
+    if (outcome.failure == LoadFailure::None) outcome = ReadInputHead(settings, input);
+    if (outcome.failure == LoadFailure::None) outcome = CheckSize(*input);
     return outcome.failure == LoadFailure::None || Failed(*input, outcome);
 }
 
@@ -100,15 +123,12 @@ bool PrepareByBytes(const RunSettings& settings, RunInput* input) {
         return RefuseType(settings, "");
     }
     if (outcome.failure == LoadFailure::None) {
-        input->headRead = true;
-        outcome = ReadHead(&input->page, &input->head);
-        input->sniffed = SniffImageType(input->head.bytes, input->head.count);
+        outcome = ReadInputHead(settings, input);
     }
     if (outcome.failure == LoadFailure::None && !settings.force && !input->sniffed.accepted) {
         return RefuseType(settings, PageMediaType(*input));
     }
     SayReading(settings, *input);
-    if (outcome.failure == LoadFailure::None) outcome = MakeNames(settings, input);
     if (outcome.failure == LoadFailure::None) outcome = CheckSize(*input);
     return outcome.failure == LoadFailure::None || Failed(*input, outcome);
 }
@@ -120,6 +140,9 @@ bool PrepareInput(const RunSettings& settings, const char* path, RunInput* input
     input->standard = std::strcmp(path, kStandardInputArgument) == 0;
     input->shown = input->standard ? kStandardInputName : path;
     const std::string extension = input->standard ? "" : GetFileExtension(path);
-    return extension.empty() ? PrepareByBytes(settings, input)
-                             : PrepareByName(settings, extension, input);
+    const bool prepared = extension.empty() ? PrepareByBytes(settings, input)
+                                            : PrepareByName(settings, extension, input);
+    if (!prepared) return false;
+    WarnAboutType(*input);
+    return WithinMost(settings, input) && ChooseSvgText(settings, input);
 }

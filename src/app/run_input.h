@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "convert/file_data.h"
 #include "convert/image_signature.h"
+#include "convert/image_types.h"
 #include "convert/input_head.h"
 #include "convert/page_writer.h"
 
@@ -18,14 +19,23 @@ struct RunInput {
     const char* shown = nullptr;  // the path, or kStandardInputName
     bool standard = false;        // standard input
     PageInput page;
-    // The first bytes, read where the name gives no type and from every
-    // stream (an empty one must fail before a page begins).
+    // The first bytes, read from every input before a page begins: they
+    // give the type where the name gives none, the image's size, and show
+    // an empty stream.
     InputHead head;
     bool headRead = false;
     // The type read from the bytes: where the name gives none.
     bool typeFromBytes = false;
     SniffedType sniffed{nullptr, false};
+    // The type the bytes carry (null for none), and the size its header
+    // gives.
+    const ImageType* bytesType = nullptr;
+    ImageSize size;
     PageNames names;
+    // A stream read whole before its page (std::free releases it), and its
+    // length.
+    unsigned char* whole = nullptr;
+    std::int64_t wholeCount = 0;
     std::int64_t largest = 0;  // the most bytes whose page fits its limit
 };
 

@@ -2,35 +2,20 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
+#include <string>
 
-namespace {
+#include "convert/image_types.h"
+#include "convert/svg_markup.h"
 
-// The bytes seen so far, read only within their bounds.
-struct Bytes {
-    const unsigned char* data;
-    std::size_t count;
-
-    bool Has(std::size_t at, const char* text, std::size_t length) const {
-        return at <= count && length <= count - at && std::memcmp(data + at, text, length) == 0;
-    }
-    std::uint32_t Little16(std::size_t at) const { return data[at] | (data[at + 1] << 8); }
-    std::uint32_t Little32(std::size_t at) const { return Little16(at) | (Little16(at + 2) << 16); }
-    std::uint32_t Big32(std::size_t at) const {
-        return (std::uint32_t{data[at]} << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) |
-               data[at + 3];
-    }
-};
-
-bool IsPng(const Bytes& b) { return b.Has(0, "\x89PNG\r\n\x1A\n", 8); }
-bool IsGif(const Bytes& b) { return b.Has(0, "GIF87a", 6) || b.Has(0, "GIF89a", 6); }
-bool IsJpeg(const Bytes& b) { return b.Has(0, "\xFF\xD8\xFF", 3); }
+bool IsPngSignature(const ImageBytes& b) { return b.Has(0, "\x89PNG\r\n\x1A\n", 8); }
+bool IsGifSignature(const ImageBytes& b) { return b.Has(0, "GIF87a", 6) || b.Has(0, "GIF89a", 6); }
+bool IsJpegSignature(const ImageBytes& b) { return b.Has(0, "\xFF\xD8\xFF", 3); }
 
 // "BM" alone starts many texts: the header that follows must name one of
 // the known sizes of the bitmap's information header.
-bool IsBmp(const Bytes& b) {
-    if (!b.Has(0, "BM", 2) || b.count < 18) return false;
+bool IsBmpSignature(const ImageBytes& b) {
+    if (!b.Has(0, "BM", 2) || !b.Holds(14, 4)) return false;
     static const std::uint32_t kInfoSizes[] = {12, 40, 52, 56, 64, 108, 124};
     const std::uint32_t size = b.Little32(14);
     return std::find(std::begin(kInfoSizes), std::end(kInfoSizes), size) != std::end(kInfoSizes);
@@ -38,16 +23,16 @@ bool IsBmp(const Bytes& b) {
 
 // Four bytes 00 00 01 00 start other files too: the directory must hold an
 // image, whose first entry has its reserved byte clear and one or no planes.
-bool IsIco(const Bytes& b) {
-    if (!b.Has(0, "\0\0\1\0", 4) || b.count < 22) return false;
+bool IsIcoSignature(const ImageBytes& b) {
+    if (!b.Has(0, "\0\0\1\0", 4) || !b.Holds(0, 22)) return false;
     return b.Little16(4) != 0 && b.data[9] == 0 && b.Little16(10) <= 1;
 }
 
-bool IsWebp(const Bytes& b) { return b.Has(0, "RIFF", 4) && b.Has(8, "WEBP", 4); }
+bool IsWebpSignature(const ImageBytes& b) { return b.Has(0, "RIFF", 4) && b.Has(8, "WEBP", 4); }
 
 // An ISO media file whose "ftyp" box names the AVIF brand, as its major
 // brand or among its compatible ones.
-bool IsAvif(const Bytes& b) {
+bool IsAvifSignature(const ImageBytes& b) {
     if (!b.Has(4, "ftyp", 4)) return false;
     if (b.Has(8, "avif", 4) || b.Has(8, "avis", 4)) return true;
     const std::size_t boxEnd = std::min<std::size_t>(b.Big32(0), b.count);
@@ -57,57 +42,44 @@ bool IsAvif(const Bytes& b) {
     return false;
 }
 
-bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+namespace {
 
-// Skips a section from `open` to the first `close` after it; false when the
-// bytes end first.
-bool SkipSection(const Bytes& b, std::size_t* at, const char* open, const char* close) {
-    if (!b.Has(*at, open, std::strlen(open))) return false;
-    const std::size_t length = std::strlen(close);
-    for (std::size_t i = *at + std::strlen(open); i + length <= b.count; ++i) {
-        if (std::memcmp(b.data + i, close, length) == 0) {
-            *at = i + length;
-            return true;
-        }
+// A UTF-16 text as single bytes: each ASCII character as itself, every
+// other character as a byte that no markup holds. Big-endian with `high`
+// first; false when the bytes are not UTF-16 that starts with markup.
+bool NarrowUtf16(const ImageBytes& b, std::string* narrow) {
+    bool bigEndian;
+    std::size_t at = 0;
+    if (b.Has(0, "\xFE\xFF", 2) || b.Has(0, "\0<", 2)) {
+        bigEndian = true;
+    } else if (b.Has(0, "\xFF\xFE", 2) || b.Has(0, "<\0", 2)) {
+        bigEndian = false;
+    } else {
+        return false;
     }
-    return false;
-}
-
-// An XML document whose first element is <svg>: white space, the XML
-// declaration, comments and a doctype may come before it.
-bool IsSvg(const Bytes& b) {
-    std::size_t at = b.Has(0, "\xEF\xBB\xBF", 3) ? 3 : 0;
-    for (;;) {
-        while (at < b.count && IsSpace(b.data[at])) ++at;
-        if (SkipSection(b, &at, "<?", "?>") || SkipSection(b, &at, "<!--", "-->") ||
-            SkipSection(b, &at, "<!", ">")) {
-            continue;
-        }
-        if (!b.Has(at, "<svg", 4) || at + 4 >= b.count) return false;
-        const unsigned char next = b.data[at + 4];
-        return IsSpace(next) || next == '>' || next == '/';
+    if (b.Has(0, "\xFE\xFF", 2) || b.Has(0, "\xFF\xFE", 2)) at = 2;
+    narrow->reserve((b.count - at) / 2);
+    for (; b.Holds(at, 2); at += 2) {
+        const unsigned char high = b.data[at + (bigEndian ? 0 : 1)];
+        const unsigned char low = b.data[at + (bigEndian ? 1 : 0)];
+        narrow->push_back(high == 0 && low < 0x80 ? static_cast<char>(low) : '\x80');
     }
+    return true;
 }
-
-struct Signature {
-    bool (*matches)(const Bytes&);
-    const char* mediaType;
-    bool accepted;
-};
-
-const Signature kSignatures[] = {
-    {IsPng, "image/png", true},   {IsGif, "image/gif", true},
-    {IsJpeg, "image/jpeg", true}, {IsBmp, "image/bmp", true},
-    {IsIco, "image/x-icon", true}, {IsWebp, "image/webp", false},
-    {IsAvif, "image/avif", false}, {IsSvg, "image/svg+xml", false},
-};
 
 }  // namespace
 
+bool IsSvgSignature(const ImageBytes& b) {
+    std::size_t root = 0;
+    if (FindSvgRoot(b, &root)) return true;
+    std::string narrow;
+    if (!NarrowUtf16(b, &narrow)) return false;
+    const ImageBytes text{reinterpret_cast<const unsigned char*>(narrow.data()), narrow.size()};
+    return FindSvgRoot(text, &root);
+}
+
 SniffedType SniffImageType(const unsigned char* bytes, std::size_t count) {
-    const Bytes seen{bytes, std::min(count, kSignatureBytes)};
-    for (const Signature& signature : kSignatures) {
-        if (signature.matches(seen)) return {signature.mediaType, signature.accepted};
-    }
-    return {nullptr, false};
+    const ImageType* type = ImageTypeOfBytes({bytes, std::min(count, kSignatureBytes)});
+    if (type == nullptr) return {nullptr, false};
+    return {type->mediaType, type->accepted};
 }

@@ -1,12 +1,17 @@
-// The type of an image told from its first bytes, for inputs whose name
-// gives none (standard input, a pipe, a file without an extension).
+// The type of an image told from its first bytes: for inputs whose name
+// gives none (standard input, a pipe, a file without an extension), and to
+// warn when a name says another type than its bytes.
 #pragma once
 
 #include <cstddef>
 
-// Enough of the start of an input to tell every type below, an SVG's XML
-// declaration, comments and doctype included.
-constexpr std::size_t kSignatureBytes = 4096;
+#include "convert/image_bytes.h"
+
+// The start of an input that is read before anything is written: enough for
+// every signature below, an SVG's long leading comment or internal doctype
+// subset included, and for the headers that give an image's size (a JPEG's
+// frame comes after its EXIF and ICC segments, each up to 64 KiB).
+constexpr std::size_t kSignatureBytes = 128 * 1024;
 
 struct SniffedType {
     // The media type a data: URI names, "image/png" and so on; null when the
@@ -21,3 +26,14 @@ SniffedType SniffImageType(const unsigned char* bytes, std::size_t count);
 
 // What a page names content of no known type.
 inline constexpr char kUnknownMediaType[] = "application/octet-stream";
+
+// Each type's signature, for the table of image types.
+bool IsPngSignature(const ImageBytes& b);
+bool IsGifSignature(const ImageBytes& b);
+bool IsJpegSignature(const ImageBytes& b);
+bool IsBmpSignature(const ImageBytes& b);
+bool IsIcoSignature(const ImageBytes& b);
+bool IsWebpSignature(const ImageBytes& b);
+bool IsAvifSignature(const ImageBytes& b);
+// UTF-8 and UTF-16 documents alike.
+bool IsSvgSignature(const ImageBytes& b);

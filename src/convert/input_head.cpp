@@ -60,7 +60,7 @@ std::int64_t HeadedSource::Read(unsigned char* bytes, std::size_t count, unsigne
 }
 
 LoadOutcome ReadInputWhole(PageInput* input, const InputHead& head, std::int64_t most,
-                            unsigned char** bytes, std::int64_t* count) {
+                            unsigned char** bytes, std::int64_t* count, std::int64_t* taken) {
     constexpr std::size_t kStep = 64 * 1024;
     unsigned char* block = nullptr;
     std::size_t capacity = 0, used = head.count;
@@ -75,6 +75,7 @@ LoadOutcome ReadInputWhole(PageInput* input, const InputHead& head, std::int64_t
         if (static_cast<std::int64_t>(used) > most) outcome.failure = LoadFailure::TooLarge;
         if (!ended && !Grow(&block, &capacity, used + kStep)) outcome.failure = LoadFailure::NoMemory;
     }
+    if (taken != nullptr) *taken = static_cast<std::int64_t>(used);
     if (outcome.failure != LoadFailure::None) {
         std::free(block);
         return outcome;

@@ -34,7 +34,8 @@ private:
 
 // The input read to its end into a new block (released with std::free) that
 // starts with the head: where the page's size must be known before the
-// page is written. TooLarge as soon as it passes `most` bytes.
+// page is written. TooLarge as soon as it passes `most` bytes; `taken`, where
+// given, then says how many bytes were read.
 [[nodiscard]] LoadOutcome ReadInputWhole(PageInput* input, const InputHead& head,
                                           std::int64_t most, unsigned char** bytes,
-                                          std::int64_t* count);
+                                          std::int64_t* count, std::int64_t* taken = nullptr);

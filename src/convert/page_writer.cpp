@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "convert/base64.h"
+#include "convert/form_texts.h"
 #include "convert/heap.h"
 #include "convert/path_names.h"
 #include "convert/text_ops.h"
@@ -17,37 +18,64 @@ namespace {
 const char kHead[] = "<html><head></head><body>\r\n";
 const char kLabel[] = "File: ";
 const char kParagraph[] = "<p>\r\n";
-const char kImageBeforeAlt[] = "<img alt=\"Inline image: ";
-const char kAfterAlt[] = "\" src=\"";
+const char kImageBeforeAlt[] = "<img alt=\"";
+const char kAfterAlt[] = "\"";
+const char kBeforeSource[] = " src=\"";
 const char kData[] = "data:";
 const char kEncodingLabel[] = ";base64,";
 const char kImageEnd[] = "\"/>";
 const char kTail[] = "\r\n</body></html>\r\n";
 const char kImagePrefix[] = "image/";
+const char kMarkdownOpen[] = "![";
+const char kMarkdownMiddle[] = "](";
+const char kMarkdownEnd[] = ")";
+// A destination with spaces or parentheses, which only this form holds.
+const char kMarkdownAngledMiddle[] = "](<";
+const char kMarkdownAngledEnd[] = ">)";
+const char kTextLabel[] = ",";
+const char kCssDot[] = ".";
+const char kCssOpen[] = " { background-image: url(\"";
+const char kCssAfterUrl[] = "\"); ";
+const char kCssEnd[] = "}";
 
 // The texts before and after the Base64 text, in order, for one form.
 struct Pieces {
-    const char* texts[10];
+    const char* texts[14];
     std::size_t count;
 };
 
+bool Angled(const PageNames& names) { return names.text && names.textMeasure.spaceOrParenthesis; }
+
 Pieces Opening(const PageNames& names, PageForm form) {
     const char* const type = names.type.c_str();
+    const char* const label = names.text ? kTextLabel : kEncodingLabel;
     switch (form) {
-        case PageForm::Uri: return {{kData, type, kEncodingLabel}, 3};
+        case PageForm::Uri: return {{kData, type, label}, 3};
         case PageForm::Image:
-            return {{kImageBeforeAlt, names.alt.c_str(), kAfterAlt, kData, type, kEncodingLabel}, 6};
+            return {{kImageBeforeAlt, names.altLead.c_str(), names.alt.c_str(), kAfterAlt,
+                     names.size.c_str(), kBeforeSource, kData, type, label},
+                    9};
+        case PageForm::Markdown:
+            return {{kMarkdownOpen, names.altLead.c_str(), names.alt.c_str(),
+                     Angled(names) ? kMarkdownAngledMiddle : kMarkdownMiddle, kData, type,
+                     label},
+                    7};
+        case PageForm::Css:
+            return {{kCssDot, names.cssClass.c_str(), kCssOpen, kData, type, label}, 6};
         case PageForm::Page: break;
     }
-    return {{kHead, kLabel, names.name.c_str(), kParagraph, kImageBeforeAlt, names.alt.c_str(),
-             kAfterAlt, kData, type, kEncodingLabel},
-            10};
+    return {{kHead, kLabel, names.name.c_str(), kParagraph, kImageBeforeAlt, names.altLead.c_str(),
+             names.alt.c_str(), kAfterAlt, names.size.c_str(), kBeforeSource, kData, type,
+             label},
+            13};
 }
 
-Pieces Closing(PageForm form) {
+Pieces Closing(const PageNames& names, PageForm form) {
     switch (form) {
         case PageForm::Uri: return {{}, 0};
         case PageForm::Image: return {{kImageEnd}, 1};
+        case PageForm::Markdown: return {{Angled(names) ? kMarkdownAngledEnd : kMarkdownEnd}, 1};
+        case PageForm::Css: return {{kCssAfterUrl, names.size.c_str(), kCssEnd}, 3};
         case PageForm::Page: break;
     }
     return {{kImageEnd, kTail}, 2};
@@ -148,6 +176,39 @@ PageWritten WriteBase64(ByteSource* source, SourceLength length, std::int32_t wi
     return written;
 }
 
+// The percent-encoded text, a chunk at a time, never wrapped; the source
+// must hold exactly the bytes the text was measured on.
+PageWritten WriteText(const PageNames& names, ByteSource* source, SourceLength length,
+                      PageSink* sink, std::size_t chunk) {
+    PageWritten written;
+    Buffer input(static_cast<unsigned char*>(HeapAllocate(chunk)));
+    Buffer text(static_cast<unsigned char*>(HeapAllocate(SvgTextChunkBound(chunk))));
+    if (input == nullptr || text == nullptr) {
+        written.input.failure = LoadFailure::NoMemory;
+        return written;
+    }
+    SvgTextStream stream{names.textMeasure.spacesFrom};
+    std::int64_t measured = 0;
+    for (;;) {
+        const std::int64_t got = ReadFull(source, input.get(), chunk, &written.input.systemError);
+        if (got < 0) {
+            written.input.failure = LoadFailure::ReadFailed;
+            return written;
+        }
+        if (got == 0) break;
+        char* out = reinterpret_cast<char*>(text.get());
+        char* end = EncodeSvgTextChunk(&stream, input.get(), static_cast<std::size_t>(got), out);
+        measured += got;
+        if (measured > length.count) break;
+        if (!sink->Write(out, static_cast<std::size_t>(end - out))) {
+            written.sinkFailed = true;
+            return written;
+        }
+    }
+    if (measured != length.count) written.input = {LoadFailure::Changed, 0};
+    return written;
+}
+
 PageWritten WriteAll(const PageNames& names, ByteSource* source, SourceLength length,
                      std::int32_t width, PageSink* sink, std::size_t chunk, PageForm form) {
     PageWritten written;
@@ -155,8 +216,9 @@ PageWritten WriteAll(const PageNames& names, ByteSource* source, SourceLength le
         written.sinkFailed = true;
         return written;
     }
-    written = WriteBase64(source, length, width, sink, chunk);
-    if (written.Complete() && !WritePieces(Closing(form), sink)) written.sinkFailed = true;
+    written = names.text ? WriteText(names, source, length, sink, std::max<std::size_t>(chunk, 1))
+                         : WriteBase64(source, length, width, sink, chunk);
+    if (written.Complete() && !WritePieces(Closing(names, form), sink)) written.sinkFailed = true;
     return written;
 }
 
@@ -164,6 +226,69 @@ bool MediaType(const char* path, const char* mediaType, std::string* type) {
     if (mediaType != nullptr) return HtmlName(mediaType, type);
     if (!HtmlName(ImageTypeToken(GetImageType(path)), type)) return false;
     type->insert(0, kImagePrefix);
+    return true;
+}
+
+// The type a URI names: the one read from the bytes, else "image/" and the
+// extension's token, percent-encoded where a URI cannot hold it.
+std::string UriMediaType(const char* path, const PageOptions& options) {
+    if (options.mediaType != nullptr) return options.mediaType;
+    const char* token = ImageTypeToken(GetImageType(path));
+    return kImagePrefix + PercentEncodeToken(token != nullptr ? token : "");
+}
+
+std::string Decimal(std::uint32_t value) { return std::to_string(value); }
+
+bool SizeKnown(const PageOptions& options) { return options.width != 0 && options.height != 0; }
+
+bool MakeHtmlTexts(const char* path, const PageOptions& options, PageNames* names) {
+    const bool sized = options.form == PageForm::Image || options.sizeInPage;
+    if (sized && SizeKnown(options)) {
+        names->size = " width=\"" + Decimal(options.width) + "\" height=\"" +
+                      Decimal(options.height) + "\"";
+    }
+    if (options.alt != nullptr) names->altLead.clear();
+    return MediaType(path, options.mediaType, &names->type) &&
+           HtmlName(options.alt != nullptr ? options.alt : path, &names->alt);
+}
+
+bool MakeUriTexts(const char* path, const PageOptions& options, PageNames* names) {
+    names->type = UriMediaType(path, options);
+    return true;
+}
+
+// Markdown and CSS name a known type by its registered name.
+std::string RegisteredMediaType(const char* path, const PageOptions& options) {
+    if (options.registeredType != nullptr) return options.registeredType;
+    return UriMediaType(path, options);
+}
+
+bool MakeMarkdownTexts(const char* path, const PageOptions& options, PageNames* names) {
+    names->type = RegisteredMediaType(path, options);
+    if (options.alt != nullptr) names->altLead.clear();
+    names->altLead = EscapeMarkdownText(names->altLead);
+    names->alt = EscapeMarkdownText(options.alt != nullptr ? options.alt : path);
+    return true;
+}
+
+// The file's name without its extension, as a class name.
+std::string CssClassOf(const char* path, const PageOptions& options) {
+    if (options.cssName != nullptr) return options.cssName;
+    if (options.standardInput) return kDefaultCssClass;
+    std::string name = GetFileName(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+bool MakeCssTexts(const char* path, const PageOptions& options, PageNames* names) {
+    names->type = RegisteredMediaType(path, options);
+    names->cssClass = CssIdentifier(CssClassOf(path, options));
+    if (names->cssClass.empty()) names->cssClass = kDefaultCssClass;
+    if (SizeKnown(options)) {
+        names->size = "width: " + Decimal(options.width) + "px; height: " +
+                      Decimal(options.height) + "px; ";
+    }
     return true;
 }
 
@@ -178,14 +303,28 @@ std::int64_t MemorySource::Read(unsigned char* bytes, std::size_t count, unsigne
 }
 
 bool MakePageNames(const char* path, PageNames* names, const char* mediaType) {
-    return MediaType(path, mediaType, &names->type) && HtmlName(GetFileName(path), &names->name) &&
-           HtmlName(path, &names->alt);
+    PageOptions options;
+    options.mediaType = mediaType;
+    return MakeFormNames(path, options, names);
+}
+
+bool MakeFormNames(const char* path, const PageOptions& options, PageNames* names) {
+    *names = PageNames{};
+    if (!HtmlName(GetFileName(path), &names->name)) return false;
+    switch (options.form) {
+        case PageForm::Page:
+        case PageForm::Image: return MakeHtmlTexts(path, options, names);
+        case PageForm::Uri: return MakeUriTexts(path, options, names);
+        case PageForm::Markdown: return MakeMarkdownTexts(path, options, names);
+        case PageForm::Css: return MakeCssTexts(path, options, names);
+    }
+    return false;
 }
 
 std::int64_t HtmlSize(const PageNames& names, std::int64_t count, std::int32_t width,
                       PageForm form) {
-    return PiecesLength(Opening(names, form)) + PiecesLength(Closing(form)) +
-           Base64TextLength(count, width);
+    const std::int64_t data = names.text ? names.textMeasure.length : Base64TextLength(count, width);
+    return PiecesLength(Opening(names, form)) + PiecesLength(Closing(names, form)) + data;
 }
 
 std::int64_t LargestPageInput(const PageNames& names, std::int32_t width, PageForm form) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "convert/image_types.h"
 #include "convert/text_ops.h"
 
 namespace {
@@ -35,8 +36,9 @@ char* GetImageType(const char* path) {
 }
 
 const char* ImageTypeToken(const char* type) {
-    if (type != nullptr && EqualIgnoringCase(type, "svg", 0)) return "svg+xml";
-    return type;
+    if (type == nullptr) return nullptr;
+    const ImageType* known = ImageTypeOfExtension(("." + std::string(type)).c_str());
+    return known != nullptr && known->pageToken != nullptr ? known->pageToken : type;
 }
 
 char* GetFileName(const char* path) {

@@ -13,7 +13,8 @@ char* GetImageType(const char* path);
 // empty for "." and "..".
 char* GetFileName(const char* path);
 // The token that follows "image/" in the page for a file of `type` (as
-// GetImageType gives it): "svg+xml" for SVG, whose registered type browsers
-// insist on; any other type as it is, "jpg" included, since pages written
-// before rely on those bytes. Null stays null.
+// GetImageType gives it): the image type table's page token where it has
+// one ("svg+xml" for SVG, whose registered type browsers insist on); any
+// other type as it is, "jpg" included, since pages written before rely on
+// those bytes. Null stays null.
 const char* ImageTypeToken(const char* type);

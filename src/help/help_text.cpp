@@ -4,7 +4,7 @@
 
 #include "version.h"
 
-// HelpText[35] to HelpText[46] (the 36th to the 47th line on screen) are
+// HelpText[41] to HelpText[52] (the 42nd to the 53rd line on screen) are
 // the block the tool makes of samples/bullet.jpg at the default width, one
 // space in, its first image line split after 9 Base64 characters; a test
 // keeps them in step with the encoder.
@@ -23,6 +23,12 @@ const char* const HelpText[] = {
     " /Q      Quiet mode",
     " /URI    Write the data: URI alone, unwrapped unless /W:N is given",
     " /IMG    Write the img element alone, to paste into a page of your own",
+    " /SIZE   Give the page's img element the image's width and height too",
+    " /ALT:T  Use T as the alt text (/ALT: alone for a decorative image)",
+    " /MD     Write a Markdown image, ![alt](data:...), never wrapped",
+    " /CSS    Write a CSS rule with the image as its background (/CSS:name)",
+    " /MAX:N  Write nothing when the input holds more than N bytes",
+    " /TEXT   Write an SVG as percent-encoded text where that is shorter",
     " -       As filename: read the image from stdin, its type from its bytes",
     "",
     " Notes",

@@ -155,6 +155,13 @@ TEST(ReadArguments, FormSwitchesAndTheirWidth) {
         {{"a.png", "/img", "/w:8"}, PageForm::Image, 8},
         {{"a.png", "/img", "/uri"}, PageForm::Uri, 0},
         {{"a.png", "/urine", "/imgs", "/u", "/i"}, PageForm::Page, 72},
+        // Markdown and CSS are never wrapped, "/W" or not.
+        {{"a.png", "/md"}, PageForm::Markdown, 0},
+        {{"a.png", "/MD", "/w:8"}, PageForm::Markdown, 0},
+        {{"a.png", "/css"}, PageForm::Css, 0},
+        {{"a.png", "/w:8", "-CSS:x"}, PageForm::Css, 0},
+        {{"a.png", "/css", "/img"}, PageForm::Image, 72},
+        {{"a.png", "/mdx", "/cs", "/cssx", "/m"}, PageForm::Page, 72},
     };
     for (const auto& c : cases) {
         const RunSettings settings = ReadAll(c.arguments);
@@ -162,4 +169,41 @@ TEST(ReadArguments, FormSwitchesAndTheirWidth) {
         EXPECT_EQ(PageWidth(settings), c.width) << *c.arguments.begin();
     }
     EXPECT_TRUE(ReadAll({"a.png", "/uri", "/q"}).messages == false);
+}
+
+// The new switches are whole words: none takes a prefix, and none is taken
+// for "/Q", "/Y" or "/W", which are matched by their first two characters.
+TEST(ReadArguments, SizeAltCssNameAndMost) {
+    Parsed plain({"a.png"});
+    EXPECT_FALSE(plain.settings.sizeInPage);
+    EXPECT_EQ(plain.settings.alt, nullptr);
+    EXPECT_EQ(plain.settings.cssName, nullptr);
+    EXPECT_EQ(plain.settings.most, -1);
+
+    Parsed all({"a.png", "/Size", "/ALT:a/b \"c\"", "/css:Name", "/max:4096"});
+    EXPECT_TRUE(all.settings.sizeInPage);
+    EXPECT_STREQ(all.settings.alt, "a/b \"c\"");
+    EXPECT_STREQ(all.settings.cssName, "Name");
+    EXPECT_EQ(all.settings.most, 4096);
+    EXPECT_EQ(all.settings.positionalCount, 1);
+    EXPECT_TRUE(all.settings.messages);
+    EXPECT_FALSE(all.settings.overwrite);
+    EXPECT_EQ(all.settings.width, kDefaultWidth);
+
+    // The texts point into the arguments, which must outlive them.
+    EXPECT_STREQ(Parsed({"a.png", "/alt:"}).settings.alt, "");
+    EXPECT_STREQ(Parsed({"a.png", "/ALT"}).settings.alt, "");
+    EXPECT_STREQ(Parsed({"a.png", "-alt:x/y"}).settings.alt, "x/y");
+    EXPECT_EQ(ReadAll({"a.png", "/css:x", "/css"}).cssName, nullptr);
+    EXPECT_EQ(ReadAll({"a.png", "/max:"}).most, -1);
+    EXPECT_EQ(ReadAll({"a.png", "/max:x"}).most, -1);
+    EXPECT_EQ(ReadAll({"a.png", "/max:0"}).most, 0);
+    EXPECT_EQ(ReadAll({"a.png", "/max:99999999999"}).most, 2147483647);
+    for (const char* near : {"/sizes", "/siz", "/alter", "/mds", "/maximum", "/max"}) {
+        const RunSettings settings = ReadAll({"a.png", near});
+        EXPECT_FALSE(settings.sizeInPage) << near;
+        EXPECT_EQ(settings.alt, nullptr) << near;
+        EXPECT_EQ(settings.most, -1) << near;
+        EXPECT_EQ(settings.form, PageForm::Page) << near;
+    }
 }

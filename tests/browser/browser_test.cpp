@@ -1,8 +1,9 @@
 // The pages the tool writes, opened in headless Chromium: each image shows
 // at its natural size with its own colours (red over blue), and a page whose
 // data: URI is damaged does not. So does the URI alone ("/URI") as a
-// stylesheet's `background: url(...)`, and the img element alone ("/IMG")
-// in a page of the test's own. Every page goes into one wrapper page as an
+// stylesheet's `background: url(...)`, the img element alone ("/IMG")
+// in a page of the test's own, whose width and height are the natural
+// ones, and the CSS rule ("/CSS"), whose box is the image's size. Every page goes into one wrapper page as an
 // iframe, so that one browser run checks them all. Built twice: for the POSIX
 // program, and for Pixsling.exe under Wine (PIXSLING_UNDER_WINE), whose
 // standard output turns the page's CR LF into CR CR LF.
@@ -55,8 +56,12 @@ function report(frame) {
   canvas.height = image.naturalHeight;
   const context = canvas.getContext("2d");
   context.drawImage(image, 0, 0);
+  // The size the element says it has, and the box a CSS rule sized.
+  const box = doc.querySelector("div");
   return "loaded " + image.naturalWidth + " " + image.naturalHeight + " " +
-         pixel(context, 0, 0) + " " + pixel(context, canvas.width - 1, canvas.height - 1);
+         pixel(context, 0, 0) + " " + pixel(context, canvas.width - 1, canvas.height - 1) +
+         " attributes " + image.getAttribute("width") + " " + image.getAttribute("height") +
+         " box " + (box ? box.offsetWidth + " " + box.offsetHeight : "none");
 }
 window.addEventListener("load", () => {
   const lines = [];
@@ -87,8 +92,28 @@ if (url) {
 </body></html>
 )html";
 
-enum class Form { Stylesheet, Element };
-const Form kForms[] = {Form::Stylesheet, Form::Element};
+enum class Form { Stylesheet, Element, Rule };
+const Form kForms[] = {Form::Stylesheet, Form::Element, Form::Rule};
+
+// A page whose style is the rule "/CSS" wrote, for a box of that class:
+// the rule alone gives the box its size. Its background becomes an img
+// element as in the stylesheet page.
+const char kRulePage[] = R"html(<!DOCTYPE html>
+<html><head><style>
+%RULE%
+</style></head><body>
+<div class="red-blue"></div>
+<script>
+const background = getComputedStyle(document.querySelector("div")).backgroundImage;
+const url = /^url\("(.*)"\)$/s.exec(background);
+if (url) {
+  const image = document.createElement("img");
+  image.src = url[1];
+  document.body.append(image);
+}
+</script>
+</body></html>
+)html";
 
 std::string PageName(const Fixture& fixture, int width, Target target) {
     return std::string(fixture.type) + "-w" + std::to_string(width) +
@@ -113,7 +138,8 @@ bool WritePage(const TempDir& dir, const Fixture& fixture, int width, Target tar
 }
 
 std::string FormPageName(const Fixture& fixture, Form form, Target target) {
-    return std::string(form == Form::Stylesheet ? "css-" : "img-") + fixture.type +
+    const char* kind = form == Form::Stylesheet ? "css-" : form == Form::Element ? "img-" : "rule-";
+    return std::string(kind) + fixture.type +
            (target == Target::File ? "-file" : "-stdout") + ".htm";
 }
 
@@ -160,9 +186,14 @@ std::string ElementPage(const std::string& element) {
 bool WriteFormPage(const TempDir& dir, const Fixture& fixture, Form form, Target target,
                    std::string* failures) {
     const std::string page = FormPageName(fixture, form, target);
-    const std::string text = RunForm(dir, fixture, {form == Form::Stylesheet ? "/URI" : "/IMG"},
-                                     target, page + ".txt", failures);
+    const char* formSwitch = form == Form::Stylesheet ? "/URI" : form == Form::Element ? "/IMG" : "/CSS";
+    const std::string text = RunForm(dir, fixture, {formSwitch}, target, page + ".txt", failures);
     if (text.empty()) return false;
+    if (form == Form::Rule) {
+        std::string html = kRulePage;
+        dir.Write(page, html.replace(html.find("%RULE%"), 6, WithoutLineEnd(text)));
+        return true;
+    }
     dir.Write(page, form == Form::Stylesheet ? StylesheetPage(dir, page, text) : ElementPage(text));
     return true;
 }
@@ -365,6 +396,24 @@ TEST_F(BrowserPages, TheUriInAStylesheetAndTheElementInAPageShowTheImage) {
     }
 }
 
+// What the forms say of the size is what the browser shows: the img
+// element's width and height attributes, and the box a CSS rule sizes.
+TEST_F(BrowserPages, TheSizeWrittenIsTheSizeShown) {
+    ASSERT_EQ(reports.count("(browser)"), 0u) << reports["(browser)"];
+    for (const Fixture& fixture : kFixtures) {
+        for (const Target target : kTargets) {
+            const std::string size = std::to_string(fixture.width) + " " + std::to_string(fixture.height);
+            const std::string element = FormPageName(fixture, Form::Element, target);
+            const std::string& shown = reports[element];
+            EXPECT_NE(shown.find("attributes " + size + " box none"), std::string::npos)
+                << element << ": " << shown;
+            const std::string rule = FormPageName(fixture, Form::Rule, target);
+            EXPECT_NE(reports[rule].find("attributes null null box " + size), std::string::npos)
+                << rule << ": " << reports[rule];
+        }
+    }
+}
+
 TEST_F(BrowserPages, DamagedDataUrisDoNotShow) {
     ASSERT_EQ(reports.count("(browser)"), 0u) << reports["(browser)"];
     ASSERT_EQ(damaged.size(), 5u);
@@ -374,3 +423,66 @@ TEST_F(BrowserPages, DamagedDataUrisDoNotShow) {
         EXPECT_FALSE(ShowsFixture(report, FixtureOf(page.type))) << page.name << ": " << report;
     }
 }
+
+#ifndef PIXSLING_UNDER_WINE
+// Every SVG of Debian's Adwaita icon theme as "/TEXT" draws exactly as its
+// Base64 does: the text form rewrites nothing. (The POSIX program only: the
+// Windows one writes the same bytes, and some 1300 runs under Wine take
+// minutes.)
+TEST(AdwaitaText, EverySvgDrawsAsItsBase64Does) {
+    const TempDir dir;
+    const ProcessResult list = RunProcess(
+        {"/usr/bin/find", "/usr/share/icons/Adwaita", "-name", "*.svg", "-type", "f"}, dir.path());
+    std::istringstream paths(list.out);
+    std::string page = "<!DOCTYPE html>\n<html><body>\n";
+    int count = 0, asText = 0;
+    for (std::string path; std::getline(paths, path);) {
+        const ProcessResult text = RunProcess(ToolCommand({path, "/IMG", "/TEXT", "/FORCE", "/Q"}), dir.path());
+        const ProcessResult base64 = RunProcess(ToolCommand({path, "/IMG", "/FORCE", "/Q"}), dir.path());
+        ASSERT_EQ(text.exitCode, 1) << path;
+        ASSERT_EQ(base64.exitCode, 1) << path;
+        if (text.out.find("data:image/svg+xml,") != std::string::npos) ++asText;
+        page += "<p>" + text.out + base64.out + "</p>\n";
+        ++count;
+    }
+    ASSERT_GT(count, 600);
+    EXPECT_EQ(asText, count);  // shorter as text, every one
+    page += R"(<pre id="result"></pre><script>
+function pixels(image) {
+  const canvas = document.createElement("canvas");
+  canvas.width = image.naturalWidth;
+  canvas.height = image.naturalHeight;
+  const context = canvas.getContext("2d");
+  context.drawImage(image, 0, 0);
+  return context.getImageData(0, 0, canvas.width, canvas.height).data.join(",");
+}
+window.addEventListener("load", () => {
+  const lines = [];
+  let same = 0;
+  for (const pair of document.querySelectorAll("p")) {
+    const [text, base64] = pair.querySelectorAll("img");
+    if (text.naturalWidth === 0 || base64.naturalWidth === 0) {
+      lines.push("not drawn: " + text.alt);
+    } else if (pixels(text) !== pixels(base64)) {
+      lines.push("differs: " + text.alt);
+    } else {
+      ++same;
+    }
+  }
+  document.getElementById("result").textContent = "same " + same + "\n" + lines.join("\n");
+});
+</script></body></html>
+)";
+    dir.Write("adwaita.html", page);
+    const ProcessResult run = RunProcess(
+        {PIXSLING_CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+         "--no-first-run", "--disable-background-networking", "--disable-component-update",
+         "--disable-sync", "--user-data-dir=" + (dir / "profile"), "--dump-dom",
+         "file://" + (dir / "adwaita.html")},
+        dir.path());
+    const std::size_t open = run.out.find("<pre id=\"result\">");
+    const std::size_t close = run.out.find("</pre>", open);
+    ASSERT_NE(open, std::string::npos) << run.err.substr(0, 2000);
+    EXPECT_EQ(run.out.substr(open + 17, close - open - 17), "same " + std::to_string(count) + "\n");
+}
+#endif

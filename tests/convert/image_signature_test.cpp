@@ -47,6 +47,17 @@ TEST(SniffImageType, EachSignatureAndWhatMerelyResemblesOne) {
         {kAvifCompatible, "image/avif", false},
         {kSvg, "image/svg+xml", false},
         {"<svg>", "image/svg+xml", false},
+        // A doctype with an internal subset, whose '>' and ']' in quotes and
+        // comments end nothing; a leading comment far past 4 KiB; UTF-16.
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"x.dtd\" [\n"
+         "  <!ENTITY ns \"http://www.w3.org/2000/svg\">\n  <!ENTITY a \"]>\">\n"
+         "  <!-- a comment > with ] -->\n]>\n<svg xmlns=\"&ns;\"/>",
+         "image/svg+xml", false},
+        {"<!-- " + std::string(60000, '-').replace(0, 1, "x") + " -->\n<svg/>", "image/svg+xml", false},
+        {Bytes("\xFF\xFE<\0s\0v\0g\0 \0/\0>\0", 16), "image/svg+xml", false},
+        {Bytes("\xFE\xFF\0<\0?\0x\0m\0l\0?\0>\0<\0s\0v\0g\0>", 26), "image/svg+xml", false},
+        {Bytes("<\0s\0v\0g\0>\0", 10), "image/svg+xml", false},
+        {Bytes("\xFF\xFE<\0h\0t\0m\0l\0>\0", 14), nullptr, false},
         {"  \r\n<svg\n width=\"1\"", "image/svg+xml", false},
         // A text that starts like a bitmap, an icon directory of no images,
         // another ISO media file, another RIFF file, other XML and HTML.

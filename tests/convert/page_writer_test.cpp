@@ -39,7 +39,13 @@ private:
     std::size_t next_ = 0;
 };
 
-PageNames Names() { return {"a.png", "dir/a.png", "image/png"}; }
+PageNames Names() {
+    PageNames names;
+    names.name = "a.png";
+    names.alt = "dir/a.png";
+    names.type = "image/png";
+    return names;
+}
 
 std::string Bytes(std::size_t count) {
     std::string bytes;

@@ -27,13 +27,15 @@ enum class Form { Page, Uri, Image };
 
 // What each form writes for `bytes` of a JPEG at `path`, before its line
 // end, at the width the form takes by default. The page's file name is the
-// path's last component.
+// path's last component; the img element carries the sample's 10 by 10
+// pixels.
 std::string Expected(Form form, const std::string& path, const std::string& bytes) {
     const std::string name = path.substr(path.rfind('/') + 1);
     switch (form) {
         case Form::Uri: return "data:image/jpeg;base64," + ReferenceBase64(bytes, 0, "\r\n");
         case Form::Image:
-            return "<img alt=\"Inline image: " + path + "\" src=\"data:image/jpeg;base64," +
+            return "<img alt=\"Inline image: " + path +
+                   "\" width=\"10\" height=\"10\" src=\"data:image/jpeg;base64," +
                    ReferenceBase64(bytes, 72, "\r\n") + "\"/>";
         case Form::Page: break;
     }

@@ -107,6 +107,13 @@ std::vector<NameCase> NameCases() {
 
 std::string TypeOf(const std::string& name) { return name.substr(name.rfind('.') + 1); }
 
+// The sample is a JPEG: under another image type's name it is warned about.
+std::string TypeWarning(const NameCase& item) {
+    const std::string type = TypeOf(item.typed);
+    if (type == "jpg" || type == "jpeg") return "";
+    return Stdout("WARNING: \"" + item.message + "\" holds a JPEG image\n");
+}
+
 // Each name converts to standard output and to a file of its own name, which
 // is refused while it exists and replaced with /Y.
 TEST_F(WindowsNames, UnicodeAndLongNamesInAndOut) {
@@ -117,7 +124,7 @@ TEST_F(WindowsNames, UnicodeAndLongNamesInAndOut) {
             ReferenceBlock(item.alt, item.name, TypeOf(item.typed), Sample(), 72);
         ProcessResult run = Run({item.typed});
         EXPECT_EQ(run.out, Stdout(Banner() + Reading(item.message) + page + "\n"));
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, TypeWarning(item));
         EXPECT_EQ(run.exitCode, 1);
 
         const std::string target = item.typed + ".htm";

@@ -54,7 +54,9 @@ public:
 };
 
 void CheckPage(const std::string& bytes, int width, std::size_t chunk) {
-    const PageNames names{"a.png", "a.png", "image/png"};
+    PageNames names;
+    names.name = names.alt = "a.png";
+    names.type = "image/png";
     MemorySource source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     StringSink sink;
     if (!WritePage(names, &source, static_cast<std::int64_t>(bytes.size()), width, &sink, chunk)

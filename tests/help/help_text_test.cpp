@@ -27,7 +27,7 @@ TEST(HelpText, TitleAndWebsiteLines) {
     EXPECT_EQ(title.size(), 66u);
     EXPECT_EQ(title.find("Pixsling v1.05"), 11u);
     EXPECT_EQ(title.substr(title.size() - 17), "3rd December 2019");
-    EXPECT_EQ(std::string(HelpText[48]).rfind(" Website:    https://", 0), 0u);
+    EXPECT_EQ(std::string(HelpText[54]).rfind(" Website:    https://", 0), 0u);
     for (int l = 1; l < kHelpLineCount; ++l) {
         const std::string line = HelpText[l];
         EXPECT_TRUE(line.empty() || line[0] == ' ') << l;
@@ -49,9 +49,9 @@ TEST(HelpText, ExampleIsTheBlockOfTheSampleImage) {
                                          " " + lines[2].substr(0, opening.size() + 9),
                                          " " + lines[2].substr(opening.size() + 9)};
     for (int i = 3; i <= 10; ++i) expected.push_back(" " + lines[static_cast<std::size_t>(i)]);
-    for (int l = 35; l <= 46; ++l) {
-        EXPECT_EQ(HelpText[l], expected[static_cast<std::size_t>(l - 35)]) << "line " << l;
+    for (int l = 41; l <= 52; ++l) {
+        EXPECT_EQ(HelpText[l], expected[static_cast<std::size_t>(l - 41)]) << "line " << l;
     }
-    EXPECT_EQ(std::string(HelpText[37]).size(), 73u);
-    EXPECT_EQ(std::string(HelpText[45]).substr(std::string(HelpText[45]).size() - 5), "==\"/>");
+    EXPECT_EQ(std::string(HelpText[43]).size(), 73u);
+    EXPECT_EQ(std::string(HelpText[51]).substr(std::string(HelpText[51]).size() - 5), "==\"/>");
 }

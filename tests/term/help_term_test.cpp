@@ -110,11 +110,11 @@ TEST_F(HelpScreen, PagingKeysAtThePagePrompt) {
     terminal->Send(kUp);
     ExpectPage(0, 21, kMore);
     terminal->Send(kEndKey);
-    ExpectPage(44, 48, kEnd);
-    const CellColours prompt = terminal->Colours(5, 0);
+    ExpectPage(44, 54, kEnd);
+    const CellColours prompt = terminal->Colours(11, 0);
     EXPECT_EQ(prompt.foreground, kBlack);
     EXPECT_EQ(prompt.background, kGrey);
-    EXPECT_EQ(terminal->Colours(5, 30).background, kDefault);
+    EXPECT_EQ(terminal->Colours(11, 30).background, kDefault);
 }
 
 TEST_F(HelpScreen, KeysAtTheEndPrompt) {
@@ -123,23 +123,23 @@ TEST_F(HelpScreen, KeysAtTheEndPrompt) {
     terminal->Send(kPageDown);
     ExpectPage(22, 43, kMore);
     terminal->Send(kPageDown);
-    ExpectPage(44, 48, kEnd);
+    ExpectPage(44, 54, kEnd);
     terminal->Send(kPageUp);
     ExpectPage(22, 43, kMore);
     terminal->Send(kEndKey);
-    ExpectPage(44, 48, kEnd);
+    ExpectPage(44, 54, kEnd);
     terminal->Send(kHome);
     ExpectPage(0, 21, kMore);
     EXPECT_EQ(terminal->Colours(0, 0).background, kRed);
     terminal->Send(kEndKey);
-    ExpectPage(44, 48, kEnd);
+    ExpectPage(44, 54, kEnd);
     terminal->Send("x");  // any other key: again from the pass's start
     ExpectPage(0, 21, kMore);
     terminal->Send(kEndKey);
-    ExpectPage(44, 48, kEnd);
+    ExpectPage(44, 54, kEnd);
     terminal->Send(kEsc);
     ExpectClosedWithTitle();
-    EXPECT_EQ(terminal->Row(5), "");  // the prompt's row, cleared
+    EXPECT_EQ(terminal->Row(11), "");  // the prompt's row, cleared
 }
 
 TEST_F(HelpScreen, AKeyWithoutMeaningGoesOnBelow) {
@@ -152,8 +152,8 @@ TEST_F(HelpScreen, AKeyWithoutMeaningGoesOnBelow) {
     })) << terminal->Dump();
     EXPECT_EQ(terminal->Row(0), Line(22));
     EXPECT_EQ(terminal->Row(1), Line(23));
-    terminal->Send(kEndKey);  // the last page: the three lines past two full pages
-    ExpectPage(46, 48, kEnd, 25);
+    terminal->Send(kEndKey);  // the last page: the nine lines past two full pages
+    ExpectPage(46, 54, kEnd, 25);
 }
 
 // Not under Wine: its console keeps the size it started with.

@@ -1,0 +1,35 @@
+#!/bin/sh
+# "/TEXT" decoded by a WHATWG data: URL parser (Node's fetch): for SVGs with
+# every character the percent-encoding must mind ('%', '#', quotes, '&',
+# '<', '>', '\', CDATA, non-ASCII, CR LF, tabs, trailing spaces), the img
+# element, wrapped or not, and the URI alone hold the file's exact bytes.
+# Usage: svg_text.sh PIXSLING
+set -eu
+tool=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+long='<path d="M 0 0 L 8 8 L 0 8 Z M 1 1 L 7 7 L 1 7 Z M 2 2 L 6 6 L 2 6 Z M 3 3 L 5 5 L 3 5 Z"/>'
+printf '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">%s<!-- 100%% #1 & "2" -->%s</svg>\n' "$long" "$long" > percent.svg
+printf '<svg xmlns="http://www.w3.org/2000/svg">\r\n%s\r\n<style><![CDATA[ a > b { fill: red } ]]></style>\t%s</svg>   ' "$long" "$long" > cdata.svg
+printf '<svg xmlns="http://www.w3.org/2000/svg">%s<text x="1">\\ Ж (a) [b] {c}</text>%s</svg>' "$long" "$long" > unicode.svg
+failed=0
+for svg in percent.svg cdata.svg unicode.svg; do
+  # A written page is exit code 1.
+  uri=$("$tool" "$svg" /URI /TEXT /FORCE /Q) || true
+  case $uri in
+    data:image/svg+xml,*) ;;
+    *) echo "FAILED: $svg not written as text: $(printf '%s' "$uri" | head -c 60)"; failed=1 ;;
+  esac
+  for form in "/URI" "/IMG" "/IMG /W:16"; do
+    # shellcheck disable=SC2086
+    out=$("$tool" "$svg" $form /TEXT /FORCE /Q) || true
+    [ "$form" = "/URI" ] && out="<img src=\"$out\" alt=\"Inline image: $svg\"/>"
+    if ! printf '%s' "$out" | node "$here/check_image.mjs" "$svg" "Inline image: $svg"; then
+      echo "FAILED: $svg $form"
+      failed=1
+    fi
+  done
+done
+exit $failed
