@@ -1,5 +1,6 @@
 #include "app/conversion_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,6 +182,17 @@ bool WriteToFile(PageJob& job) {
     return true;
 }
 
+// A page longer than one chunk goes to a pipe in wide writes, through the
+// widest pipe the system allows: each write wakes the reader once, and a
+// wide pipe lets reader and writer run side by side instead of in turns.
+std::size_t StandardOutputChunk(const PageJob& job) {
+    const std::int64_t count = KnownCount(job);
+    if (count >= 0 && count <= static_cast<std::int64_t>(kPageChunk)) return kPageChunk;
+    // Measured on a pipe widened to 1 MiB: a quarter of it a write (about
+    // 350 KiB of text) is fastest; writes of the whole width are slower.
+    return std::max(kPageChunk, PlatformWidenStandardOutputPipe() / 4);
+}
+
 // A failure once the page has begun cannot take it back: it is reported, so
 // that what came out is never passed off as a page. Standard output that
 // appends to the input itself would feed the page back into the read.
@@ -188,7 +200,7 @@ bool WriteToStandardOutput(PageJob& job) {
     StandardOutputSink sink;
     const bool appendsToInput = !job.input->standard && PlatformIsStandardOutput(job.input->path);
     if (appendsToInput && !LoadWhole(&job)) return false;
-    PageWritten written = WriteFrom(job, &sink, kPageChunk);
+    PageWritten written = WriteFrom(job, &sink, StandardOutputChunk(job));
     if (written.sinkFailed || InputFailed(job, &written)) return false;
     // A failed write is reported with the stream's error, at the end.
     return sink.Write("\n", 1) && sink.Flush() && std::fflush(stdout) == 0 &&
@@ -215,7 +227,7 @@ int RunConversion(const RunSettings& settings) {
 }
 
 bool ReportLostStandardOutput() {
-    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return false;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && !StandardOutputLost()) return false;
     std::fprintf(stderr, "ERROR: Cannot write to standard output\n");
     return true;
 }

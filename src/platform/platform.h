@@ -69,6 +69,17 @@ bool PlatformSetTitle(PlatformHandle handle, const char* title);
 // Clears the small and big icons of the console window that bears `title`.
 void PlatformClearWindowIcons(const char* title);
 
+// ---- The page on standard output --------------------------------------------
+// Writes all the bytes to standard output past its stream, whose buffer
+// must be empty, in the mode the platform opened it in; false when a write
+// fails (its reason in PlatformLastError()).
+bool PlatformWriteStandardOutput(const char* bytes, std::size_t count);
+// How many bytes standard output takes at once without waiting for its
+// reader: a pipe's capacity, widened first where the system allows, so that
+// a long page goes in fewer writes and wakes its reader less often; 0 when
+// standard output is no pipe.
+std::size_t PlatformWidenStandardOutputPipe();
+
 // ---- Errors --------------------------------------------------------------
 unsigned long PlatformLastError();
 // The system's text for an error code; empty when it has none.

@@ -78,6 +78,32 @@ void PlatformPrepareLargeBlock(void* block, std::size_t size) {
 #endif
 }
 
+bool PlatformWriteStandardOutput(const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t done = write(STDOUT_FILENO, bytes, count);
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) return false;
+        bytes += done;
+        count -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Linux lets any process widen a pipe up to pipe-max-size (1 MiB unless the
+// administrator changed it); past a user's share of pipe memory it refuses,
+// and the pipe keeps the width it had.
+std::size_t PlatformWidenStandardOutputPipe() {
+#ifdef F_SETPIPE_SZ
+    constexpr int kWidest = 1 << 20;
+    const int width = fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+    if (width < 0) return 0;
+    const int widened = width < kWidest ? fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kWidest) : width;
+    return static_cast<std::size_t>(widened > 0 ? widened : width);
+#else
+    return 0;
+#endif
+}
+
 // Names are bytes on POSIX: the page carries them as they are.
 std::string PlatformHtmlName(const char* text) { return text; }
 
