@@ -194,6 +194,11 @@ PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target, std::uint64_t si
 // process's descriptor, a device after checking it is the one looked up.
 PlatformOutputFile* PlatformOpenDirect(PlatformTarget* target);
 bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count);
+// For a file that will be made durable: the system starts writing its bytes
+// to the disk while later ones are still written, so that the final sync
+// has little left to wait for. A hint; where the system has no such call,
+// nothing changes.
+void PlatformStartWriteBack(PlatformOutputFile* file);
 // Ends the writing: a file written in place is cut to what was written; with
 // `durable`, the bytes reach the disk before this returns. The file's
 // handle is closed; what is left of the file stays for the next step.

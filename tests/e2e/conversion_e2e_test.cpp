@@ -87,6 +87,23 @@ TEST_F(Conversion, ExistingOutputNeedsOverwrite) {
     }
 }
 
+// A long page replacing a file is sent to the disk in steps while it is
+// written; it must arrive whole, as a new file's page does.
+TEST_F(Conversion, LongPagesReplaceFilesWhole) {
+    std::string bytes((9u << 20) + 5, '\0');
+    for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>(at * 7 + at / 251);
+    dir.Write("long.png", bytes);
+    const std::string page = ReferenceBlock("long.png", "long.png", "png", bytes, 72) + "\r\n";
+    dir.Write("old.htm", std::string(20u << 20, 'o'));
+    for (const std::string output : {"old.htm", "new.htm"}) {
+        const ProcessResult run = Run({"long.png", output, "/y", "/q"});
+        EXPECT_EQ(run.out + run.err, "") << output;
+        EXPECT_EQ(run.exitCode, 1) << output;
+        EXPECT_TRUE(ReadFileBytes(dir / output) == page) << output;
+    }
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"long.png", "new.htm", "old.htm"}));
+}
+
 TEST_F(Conversion, ConvertingAFileOntoItself) {
     const std::string bytes = Sample();
     CopySample("self.jpg");

@@ -1,5 +1,6 @@
 // Process-wide services of the POSIX back end.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,11 +21,14 @@ bool closedAtStart[3] = {};
 // every message meant for it would land in that file (a page, say). The null
 // device holds the number instead, opened the wrong way round so that the
 // descriptor still fails every use as a closed one did: lost output is still
-// reported, and nothing is silently thrown away.
+// reported, and nothing is silently thrown away. One poll that waits for
+// nothing tells all three apart, a closed one by POLLNVAL.
 void HoldClosedStandardDescriptors() {
     const int wrongWay[] = {O_WRONLY, O_RDONLY, O_RDONLY};
+    pollfd standard[std::size(wrongWay)] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    if (poll(standard, std::size(standard), 0) <= 0) return;
     for (int descriptor = 0; descriptor < static_cast<int>(std::size(wrongWay)); ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        if ((standard[descriptor].revents & POLLNVAL) == 0) continue;
         closedAtStart[descriptor] = true;
         const int held = open("/dev/null", wrongWay[descriptor]);
         if (held >= 0 && held != descriptor) close(held);
