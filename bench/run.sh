@@ -5,8 +5,9 @@
 # memory of each; writes every time and every ratio to bench/results.md and
 # draws the ratios against size (bench/ratios.svg) with gnuplot. Needs
 # hyperfine, GNU time, gnuplot, a C compiler and a built ./build/pixsling
-# (Debian: apt-get install hyperfine time gnuplot-nox). Run it on a quiet
-# machine: on a shared one, hold its lock (/work/wt/heavy bench/run.sh).
+# (PIXSLING_BENCH_TOOL names another program, an older build say; Debian:
+# apt-get install hyperfine time gnuplot-nox). Run it on a quiet machine:
+# start-up is a fraction of a millisecond, and any other work moves it.
 #
 # The ratios, each from commands timed in the same hyperfine run:
 # - start-up: pixsling on 4 KiB against an empty C program linked statically
@@ -28,7 +29,7 @@
 # is refused stops the script instead of being timed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tool="$PWD/build/pixsling"
+tool=$(realpath "${PIXSLING_BENCH_TOOL:-build/pixsling}")
 out_dir="$PWD/bench"
 sizes=${PIXSLING_BENCH_SIZES:-4K 1M 64M}
 runs=${PIXSLING_BENCH_RUNS:-100}
@@ -54,7 +55,9 @@ peak_through_pipes() {  # peak resident memory of pixsling reading file $1 from 
   cat "$1" | /usr/bin/time -f %M "$tool" - /q 2>&1 >/dev/null | tail -n 1 |
     awk '{ printf "%.1f", $1 / 1024 }'
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# hyperfine takes the shell's own start-up off each time under `sh -c`, which
+# can leave a tiny command at 0: no ratio then.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else printf "?" }'; }
 timed() {  # hyperfine's common options and a CSV named $1, then its own
   local csv=$1
   shift

@@ -98,4 +98,7 @@ mutate "a standard descriptor closed at start taken as an output" src/platform/p
 mutate "an input rewritten while read taken as it is" src/convert/file_data.cpp \
   'return {same ? LoadFailure::None' 'return {same || true ? LoadFailure::None' \
   safety_table_test "$row/AnInputRewrittenWhileRead"
+mutate "a page's failed write to standard output, past its stream, not reported" \
+  src/app/conversion_run.cpp ' && !StandardOutputLost()' '' \
+  conversion_e2e_test Conversion.LostStandardOutputIsReported
 exit "$missed"
