@@ -161,14 +161,20 @@ set output "$out_dir/ratios.svg"
 set title "Ratios against input size (medians of $runs runs)"
 set logscale x
 set datafile missing "?"
-set xlabel "input size (bytes)"
-set ylabel "time ratio"
-set key top right
+set xtics ("4 KiB" 4096, "64 KiB" 65536, "1 MiB" 1048576, "16 MiB" 16777216, "64 MiB" 67108864, "512 MiB" 536870912)
+set xlabel "input size"
+set ylabel "time ratio (dashed: the goals)"
+set key top left
 set grid
-plot "ratios.dat" using 1:3 with linespoints title "pixsling / cat, to a pipe", \
-     "" using 1:4 with linespoints title "pixsling / base64 -w 72, to a pipe", \
-     "" using 1:5 with linespoints title "replacing a file / a new file", \
-     "" using 1:6 with linespoints title "from a pipe / the named file", \
-     "" using 1:2 with linespoints title "pixsling / empty static program (start-up)"
+# The goals: start-up within 1.15x the empty program, streaming within 1.4x
+# cat, a durable replacement within 2x a new file.
+plot "ratios.dat" using 1:3 with linespoints pt 7 title "pixsling / cat, to a pipe", \
+     "" using 1:4 with linespoints pt 7 title "pixsling / base64 -w 72, to a pipe", \
+     "" using 1:5 with linespoints pt 7 title "replacing a file / a new file", \
+     "" using 1:6 with linespoints pt 7 title "from a pipe / the named file", \
+     "" using 1:2 with linespoints pt 9 ps 1.5 title "pixsling / empty static program (start-up)", \
+     1.15 with lines dt 2 lc rgb "gray40" notitle, \
+     1.4 with lines dt 2 lc rgb "gray40" notitle, \
+     2 with lines dt 2 lc rgb "gray40" notitle
 GNUPLOT
 echo "chart: $out_dir/ratios.svg"
