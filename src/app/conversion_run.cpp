@@ -182,14 +182,18 @@ bool WriteToFile(PageJob& job) {
     return true;
 }
 
-// A page longer than one chunk goes to a pipe in wide writes, through the
-// widest pipe the system allows: each write wakes the reader once, and a
-// wide pipe lets reader and writer run side by side instead of in turns.
+// A long page goes to a pipe in wide writes, through the widest pipe the
+// system allows: each write wakes the reader once, and a wide pipe lets
+// reader and writer run side by side instead of in turns. Measured: from
+// about 16 MiB of input on, that is faster (at 64 MiB by a third); below,
+// the fresh memory of the wide pipe and of the larger buffers costs more
+// than it saves (1 MiB took half as long again). A stream's length is not
+// known in time, so it keeps the usual chunks.
 std::size_t StandardOutputChunk(const PageJob& job) {
-    const std::int64_t count = KnownCount(job);
-    if (count >= 0 && count <= static_cast<std::int64_t>(kPageChunk)) return kPageChunk;
-    // Measured on a pipe widened to 1 MiB: a quarter of it a write (about
-    // 350 KiB of text) is fastest; writes of the whole width are slower.
+    constexpr std::int64_t kLongPage = std::int64_t{16} << 20;
+    if (KnownCount(job) < kLongPage) return kPageChunk;
+    // A quarter of a pipe widened to 1 MiB a write (about 350 KiB of text)
+    // was fastest; writes of the whole width were slower.
     return std::max(kPageChunk, PlatformWidenStandardOutputPipe() / 4);
 }
 

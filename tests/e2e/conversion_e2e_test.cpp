@@ -327,12 +327,13 @@ TEST_F(Conversion, ClosedStandardDescriptorsNeverReachThePage) {
     }
 }
 
-// Standard output as a pipe is widened and takes the page in wide writes;
-// a FIFO is a pipe too; a file takes it in the usual chunks. The page must
-// be the same on each, at sizes on both sides of the point where the pipe
-// is widened, and when the input is itself a pipe of unknown length.
+// Standard output as a pipe is widened for a long page and takes it in
+// wide writes; a FIFO is a pipe too; a file takes it in the usual chunks.
+// The page must be the same on each, at sizes on both sides of one chunk
+// and past the length from which the pipe is widened, and when the input is
+// itself a pipe of unknown length.
 TEST_F(Conversion, LongPagesReachEveryKindOfStandardOutputWhole) {
-    std::string bytes(1u << 20 | 5, '\0');
+    std::string bytes((16u << 20) + 5, '\0');
     std::uint32_t state = 12345;
     for (char& byte : bytes) {
         state = state * 1103515245u + 12345u;
