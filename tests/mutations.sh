@@ -101,4 +101,7 @@ mutate "an input rewritten while read taken as it is" src/convert/file_data.cpp 
 mutate "a page's failed write to standard output, past its stream, not reported" \
   src/app/conversion_run.cpp ' && !StandardOutputLost()' '' \
   conversion_e2e_test Conversion.LostStandardOutputIsReported
+mutate "standard descriptors closed at start not found" src/platform/posix/process.cpp \
+  '(standard[descriptor].revents & POLLNVAL) != 0' 'false' \
+  startup_test Startup.ClosedStandardDescriptorsAreHeldAndRemembered
 exit "$missed"

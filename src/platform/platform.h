@@ -72,7 +72,7 @@ void PlatformClearWindowIcons(const char* title);
 // ---- The page on standard output --------------------------------------------
 // Writes all the bytes to standard output past its stream, whose buffer
 // must be empty, in the mode the platform opened it in; false when a write
-// fails (its reason in PlatformLastError()).
+// fails.
 bool PlatformWriteStandardOutput(const char* bytes, std::size_t count);
 // How many bytes standard output takes at once without waiting for its
 // reader: a pipe's capacity, widened first where the system allows, so that
