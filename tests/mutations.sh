@@ -153,6 +153,12 @@ mutate "a type token put into a URI as it is" src/convert/page_writer.cpp \
   'kImagePrefix + std::string(token != nullptr ? token : "")' \
   forms_e2e_test Forms.TypeTokensInAUriArePercentEncoded
 
+mutate "a page's failed write to standard output, past its stream, not reported" \
+  src/app/conversion_run.cpp ' && !StandardOutputLost()' '' \
+  conversion_e2e_test Conversion.LostStandardOutputIsReported
+mutate "standard descriptors closed at start not found" src/platform/posix/process.cpp \
+  '(standard[descriptor].revents & POLLNVAL) != 0' 'false' \
+  startup_test Startup.ClosedStandardDescriptorsAreHeldAndRemembered
 # ---- The run -----------------------------------------------------------------
 # The tool and the test program TARGET as one hash: an end-to-end row's bug
 # is in the tool, a unit row's in the test program.

@@ -1,5 +1,6 @@
 #include "app/conversion_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -184,6 +185,21 @@ bool WriteToFile(PageJob& job) {
     return true;
 }
 
+// A long page goes to a pipe in wide writes, through the widest pipe the
+// system allows: each write wakes the reader once, and a wide pipe lets
+// reader and writer run side by side instead of in turns. Measured: from
+// about 16 MiB of input on, that is faster (at 64 MiB by a third); below,
+// the fresh memory of the wide pipe and of the larger buffers costs more
+// than it saves (1 MiB took half as long again). A stream's length is not
+// known in time, so it keeps the usual chunks.
+std::size_t StandardOutputChunk(const PageJob& job) {
+    constexpr std::int64_t kLongPage = std::int64_t{16} << 20;
+    if (KnownCount(job) < kLongPage) return kPageChunk;
+    // A quarter of a pipe widened to 1 MiB a write (about 350 KiB of text)
+    // was fastest; writes of the whole width were slower.
+    return std::max(kPageChunk, PlatformWidenStandardOutputPipe() / 4);
+}
+
 // A failure once the page has begun cannot take it back: it is reported, so
 // that what came out is never passed off as a page. Standard output that
 // appends to the input itself would feed the page back into the read.
@@ -191,7 +207,7 @@ bool WriteToStandardOutput(PageJob& job) {
     StandardOutputSink sink;
     const bool appendsToInput = !job.input->standard && PlatformIsStandardOutput(job.input->path);
     if (appendsToInput && !LoadWhole(&job)) return false;
-    PageWritten written = WriteFrom(job, &sink, kPageChunk);
+    PageWritten written = WriteFrom(job, &sink, StandardOutputChunk(job));
     if (written.sinkFailed || InputFailed(job, &written)) return false;
     // A failed write is reported with the stream's error, at the end.
     return sink.Write("\n", 1) && sink.Flush() && std::fflush(stdout) == 0 &&
@@ -220,7 +236,7 @@ int RunConversion(const RunSettings& settings) {
 }
 
 bool ReportLostStandardOutput() {
-    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return false;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && !StandardOutputLost()) return false;
     std::fprintf(stderr, "ERROR: Cannot write to standard output\n");
     return true;
 }

@@ -85,6 +85,9 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
         }
     } else {
         output->file = OpenFor(output, pageSize, &outcome);
+        if (outcome.status == OutputStatus::Done && output->plan.durable) {
+            PlatformStartWriteBack(output->file);
+        }
     }
     if (outcome.status != OutputStatus::Done) Release(output);
     return outcome;

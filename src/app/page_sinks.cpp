@@ -23,6 +23,20 @@ bool OutputFileSink::Put(const char* bytes, std::size_t count) {
     return false;
 }
 
+namespace {
+bool standardOutputLost = false;
+}  // namespace
+
+// The stream's own buffer would copy every byte once more and split large
+// writes in two; whatever it holds (a progress line) goes first.
 bool StandardOutputSink::Put(const char* bytes, std::size_t count) {
-    return std::fwrite(bytes, 1, count, stdout) == count;
+    if (!started_) {
+        started_ = true;
+        if (std::fflush(stdout) != 0) return false;
+    }
+    if (PlatformWriteStandardOutput(bytes, count)) return true;
+    standardOutputLost = true;
+    return false;
 }
+
+bool StandardOutputLost() { return standardOutputLost; }

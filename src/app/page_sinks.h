@@ -38,9 +38,15 @@ private:
     unsigned long error_ = 0;
 };
 
-// Through the standard output stream, in the mode the platform opened it
-// in, after whatever the stream already holds.
+// To standard output, in the mode the platform opened it in, after
+// whatever its stream already holds.
 class StandardOutputSink : public BufferedSink {
 protected:
     bool Put(const char* bytes, std::size_t count) override;
+
+private:
+    bool started_ = false;
 };
+// True once a write of the page to standard output has failed: it passes
+// the stream by, so the stream's error state does not show it.
+bool StandardOutputLost();

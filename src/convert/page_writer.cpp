@@ -137,8 +137,15 @@ PageWritten WriteBase64(ByteSource* source, SourceLength length, std::int32_t wi
                         std::size_t chunk) {
     PageWritten written;
     chunk = Base64ChunkLength(width, std::max<std::size_t>(chunk, 3));
-    Buffer input(static_cast<unsigned char*>(HeapAllocate(chunk + 1)));
-    Buffer text(static_cast<unsigned char*>(HeapAllocate(Base64ChunkBound(chunk))));
+    // No read asks for more than the chunk, nor for more than one byte past
+    // the input's exact length: a small input takes small buffers, which
+    // the heap has at hand without asking the system for more.
+    std::size_t most = chunk;
+    if (length.exact && length.count < static_cast<std::int64_t>(chunk)) {
+        most = static_cast<std::size_t>(length.count) + 1;
+    }
+    Buffer input(static_cast<unsigned char*>(HeapAllocate(most + 1)));
+    Buffer text(static_cast<unsigned char*>(HeapAllocate(Base64ChunkBound(most))));
     if (input == nullptr || text == nullptr) {
         written.input.failure = LoadFailure::NoMemory;
         return written;

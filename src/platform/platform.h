@@ -69,6 +69,17 @@ bool PlatformSetTitle(PlatformHandle handle, const char* title);
 // Clears the small and big icons of the console window that bears `title`.
 void PlatformClearWindowIcons(const char* title);
 
+// ---- The page on standard output --------------------------------------------
+// Writes all the bytes to standard output past its stream, whose buffer
+// must be empty, in the mode the platform opened it in; false when a write
+// fails.
+bool PlatformWriteStandardOutput(const char* bytes, std::size_t count);
+// How many bytes standard output takes at once without waiting for its
+// reader: a pipe's capacity, widened first where the system allows, so that
+// a long page goes in fewer writes and wakes its reader less often; 0 when
+// standard output is no pipe.
+std::size_t PlatformWidenStandardOutputPipe();
+
 // ---- Errors --------------------------------------------------------------
 unsigned long PlatformLastError();
 // The system's text for an error code; empty when it has none.
@@ -183,6 +194,11 @@ PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target, std::uint64_t si
 // process's descriptor, a device after checking it is the one looked up.
 PlatformOutputFile* PlatformOpenDirect(PlatformTarget* target);
 bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count);
+// For a file that will be made durable: the system starts writing its bytes
+// to the disk while later ones are still written, so that the final sync
+// has little left to wait for. A hint; where the system has no such call,
+// nothing changes.
+void PlatformStartWriteBack(PlatformOutputFile* file);
 // Ends the writing: a file written in place is cut to what was written; with
 // `durable`, the bytes reach the disk before this returns. The file's
 // handle is closed; what is left of the file stays for the next step.

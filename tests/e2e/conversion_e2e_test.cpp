@@ -87,6 +87,23 @@ TEST_F(Conversion, ExistingOutputNeedsOverwrite) {
     }
 }
 
+// A long page replacing a file is sent to the disk in steps while it is
+// written; it must arrive whole, as a new file's page does.
+TEST_F(Conversion, LongPagesReplaceFilesWhole) {
+    std::string bytes((9u << 20) + 5, '\0');
+    for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>(at * 7 + at / 251);
+    dir.Write("long.png", bytes);
+    const std::string page = ReferenceBlock("long.png", "long.png", "png", bytes, 72) + "\r\n";
+    dir.Write("old.htm", std::string(20u << 20, 'o'));
+    for (const std::string output : {"old.htm", "new.htm"}) {
+        const ProcessResult run = Run({"long.png", output, "/y", "/q"});
+        EXPECT_EQ(run.out + run.err, "") << output;
+        EXPECT_EQ(run.exitCode, 1) << output;
+        EXPECT_TRUE(ReadFileBytes(dir / output) == page) << output;
+    }
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"long.png", "new.htm", "old.htm"}));
+}
+
 TEST_F(Conversion, ConvertingAFileOntoItself) {
     const std::string bytes = Sample();
     CopySample("self.jpg");
@@ -272,7 +289,10 @@ TEST_F(Conversion, UnwritableOutputIsReportedAndLosesNothing) {
 
 TEST_F(Conversion, LostStandardOutputIsReported) {
     CopySample("bullet.jpg");
-    std::vector<std::vector<std::string>> commands{{"bullet.jpg"}, {"a", "b", "c", "d", "e", "f"}};
+    // A long page goes past the stream in many writes, the first of which fails.
+    dir.Write("long.png", std::string(300 * 1024, 'x'));
+    std::vector<std::vector<std::string>> commands{
+        {"bullet.jpg"}, {"long.png", "/q"}, {"a", "b", "c", "d", "e", "f"}};
     // The help under Wine is tested in a terminal.
     if (!kUnderWine) commands.push_back({"/?"});
     for (const std::vector<std::string>& arguments : commands) {
@@ -303,6 +323,46 @@ TEST_F(Conversion, ClosedStandardDescriptorsNeverReachThePage) {
             EXPECT_EQ(ReadFileBytes(dir / "out.htm"), expected + "\r\n") << line;
             EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bullet.jpg", "out.htm"})) << line;
             EXPECT_EQ(run.exitCode, 1) << line;
+        }
+    }
+}
+
+// Standard output as a pipe is widened for a long page and takes it in
+// wide writes; a FIFO is a pipe too; a file takes it in the usual chunks.
+// The page must be the same on each, at sizes on both sides of one chunk
+// and past the length from which the pipe is widened, and when the input is
+// itself a pipe of unknown length.
+TEST_F(Conversion, LongPagesReachEveryKindOfStandardOutputWhole) {
+    std::string bytes((16u << 20) + 5, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    // Each way leaves the program's exit code in "code".
+    const char* const ways[] = {
+        "{ \"$0\" in.png /q $1; echo $? > code; } | cat > got",
+        "mkfifo fifo && { cat fifo > got & \"$0\" in.png /q $1 > fifo; echo $? > code; wait; }",
+        "\"$0\" in.png /q $1 > got; echo $? > code",
+        "cat in.png | { \"$0\" - /q $1; echo $? > code; } | cat > got",
+    };
+    for (const std::size_t size : {std::size_t{1}, std::size_t{48 * 1024}, std::size_t{48 * 1024 + 1},
+                                   bytes.size()}) {
+        dir.Write("in.png", "\x89PNG\r\n\x1A\n" + bytes.substr(0, size));
+        const std::string input = ReadFileBytes(dir / "in.png");
+        for (const char* way : ways) {
+            for (const std::string width : {"/w:72", "/w:0"}) {
+                std::filesystem::remove(dir / "got");
+                std::filesystem::remove(dir / "fifo");
+                const std::string shown = std::string(way).find("\" -") != std::string::npos
+                                              ? "(standard input)" : "in.png";
+                RunProcess({"/bin/sh", "-c", way, PIXSLING_BINARY, width}, dir.path());
+                EXPECT_EQ(ReadFileBytes(dir / "got"),
+                          ReferenceBlock(shown, shown, "png", input, width == "/w:0" ? 0 : 72) +
+                              "\n")
+                    << way << " " << width << ", " << size << " bytes";
+                EXPECT_EQ(ReadFileBytes(dir / "code"), "1\n") << way;
+            }
         }
     }
 }

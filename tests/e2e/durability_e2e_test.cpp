@@ -135,3 +135,27 @@ TEST_F(RealFileSystems, ARefusedChmodOnAFullDiskKeepsTheOldFile) {
     }
     RunCommand({"/usr/bin/umount", small}, dir.path());
 }
+
+// The same crash after a long page, which goes to the disk in steps while it
+// is written: the sync still comes before the rename, so the page is whole.
+TEST_F(RealFileSystems, ACrashRightAfterALongReplacementKeepsAWholePage) {
+    const std::string image = dir / "xfs.img";
+    const std::string mount = dir / "mnt";
+    std::filesystem::create_directory(mount);
+    std::filesystem::resize_file(dir.Write("xfs.img", ""), 300u << 20);
+    ASSERT_TRUE(RunCommand({"/usr/sbin/mkfs.xfs", "-q", image}, dir.path()));
+    ASSERT_TRUE(RunCommand({"/usr/bin/mount", "-o", "loop", image, mount}, dir.path()));
+    std::string bytes((13u << 20) + 1, '\0');
+    for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>(at ^ at >> 9);
+    dir.Write("mnt/p.png", bytes);
+    dir.Write("mnt/page.htm", std::string(5u << 20, 'o'));
+    RunCommand({"/usr/bin/sync"}, dir.path());
+    const ProcessResult converted = RunProcess({PIXSLING_BINARY, "p.png", "page.htm", "/Y", "/Q"}, mount);
+    RunCommand({"/usr/sbin/xfs_io", "-x", "-c", "shutdown -f", mount}, dir.path());
+    RunCommand({"/usr/bin/umount", mount}, dir.path());
+    ASSERT_TRUE(RunCommand({"/usr/bin/mount", "-o", "loop", image, mount}, dir.path()));
+    const std::string after = ReadFileBytes(mount + "/page.htm");
+    RunCommand({"/usr/bin/umount", mount}, dir.path());
+    EXPECT_EQ(converted.exitCode, 1) << converted.err;
+    EXPECT_TRUE(after == Page("p.png", bytes)) << after.size() << " bytes after the crash";
+}

@@ -16,6 +16,7 @@
 #include "platform/posix/output_target.h"
 #include "platform/posix/system_calls.h"
 #include "platform/posix/temp_file_guard.h"
+#include "platform/posix/write_back.h"
 
 struct PlatformOutputFile {
     int descriptor = -1;
@@ -25,6 +26,7 @@ struct PlatformOutputFile {
     bool temporary = false;  // a guarded temporary file not yet placed
     off_t written = 0;
     int error = 0;           // the first failure's errno
+    WriteBack writeBack;
 };
 
 namespace {
@@ -254,8 +256,11 @@ bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_
         count -= static_cast<std::size_t>(written);
         file->written += written;
     }
+    KeepWritingBack(&file->writeBack, file->descriptor, file->written);
     return true;
 }
+
+void PlatformStartWriteBack(PlatformOutputFile* file) { file->writeBack.on = true; }
 
 bool PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
     if (file->error == 0 && file->inPlace) {

@@ -1,5 +1,6 @@
 // Process-wide services of the POSIX back end.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,11 +21,18 @@ bool closedAtStart[3] = {};
 // every message meant for it would land in that file (a page, say). The null
 // device holds the number instead, opened the wrong way round so that the
 // descriptor still fails every use as a closed one did: lost output is still
-// reported, and nothing is silently thrown away.
+// reported, and nothing is silently thrown away. One poll that waits for
+// nothing tells all three apart, a closed one by POLLNVAL; should the poll
+// fail, each is asked on its own.
 void HoldClosedStandardDescriptors() {
     const int wrongWay[] = {O_WRONLY, O_RDONLY, O_RDONLY};
+    pollfd standard[std::size(wrongWay)] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    const int polled = poll(standard, std::size(standard), 0);
+    if (polled == 0) return;
     for (int descriptor = 0; descriptor < static_cast<int>(std::size(wrongWay)); ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        const bool closed = polled > 0 ? (standard[descriptor].revents & POLLNVAL) != 0
+                                       : fcntl(descriptor, F_GETFD) == -1 && errno == EBADF;
+        if (!closed) continue;
         closedAtStart[descriptor] = true;
         const int held = open("/dev/null", wrongWay[descriptor]);
         if (held >= 0 && held != descriptor) close(held);
@@ -75,6 +83,32 @@ void PlatformPrepareLargeBlock(void* block, std::size_t size) {
 #else
     (void)block;
     (void)size;
+#endif
+}
+
+bool PlatformWriteStandardOutput(const char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t done = write(STDOUT_FILENO, bytes, count);
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) return false;
+        bytes += done;
+        count -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Linux lets any process widen a pipe up to pipe-max-size (1 MiB unless the
+// administrator changed it); past a user's share of pipe memory it refuses,
+// and the pipe keeps the width it had.
+std::size_t PlatformWidenStandardOutputPipe() {
+#ifdef F_SETPIPE_SZ
+    constexpr int kWidest = 1 << 20;
+    const int width = fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+    if (width < 0) return 0;
+    const int widened = width < kWidest ? fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kWidest) : width;
+    return static_cast<std::size_t>(widened > 0 ? widened : width);
+#else
+    return 0;
 #endif
 }
 

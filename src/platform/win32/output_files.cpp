@@ -170,6 +170,10 @@ bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_
     return file->error == ERROR_SUCCESS;
 }
 
+// Windows has no call that starts a range's write-back without waiting for
+// it: FlushFileBuffers at the end does all of it.
+void PlatformStartWriteBack(PlatformOutputFile*) {}
+
 // A file written in place ends where the page ends: the handle stands there.
 bool PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
     if (file->error == ERROR_SUCCESS && file->inPlace) Checked(file, SetEndOfFile(file->handle));

@@ -1,6 +1,8 @@
 // Process-wide services of the Windows back end.
 #include <windows.h>
 
+#include <cstdio>
+
 #include "platform/platform.h"
 #include "platform/win32/wide_text.h"
 
@@ -18,6 +20,14 @@ void PlatformStartup() {}
 const char* PlatformProgressMark() { return "\xFE"; }
 
 bool PlatformArgumentIsPath(const char*) { return false; }
+
+// Through the C stream, which keeps the mode it was opened in.
+bool PlatformWriteStandardOutput(const char* bytes, std::size_t count) {
+    return std::fwrite(bytes, 1, count, stdout) == count;
+}
+
+// A Windows pipe's buffer is set by its maker.
+std::size_t PlatformWidenStandardOutputPipe() { return 0; }
 
 // Large pages need a privilege that a console tool does not hold.
 void PlatformPrepareLargeBlock(void*, std::size_t) {}
