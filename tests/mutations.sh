@@ -159,6 +159,7 @@ mutate "a page's failed write to standard output, past its stream, not reported"
 mutate "standard descriptors closed at start not found" src/platform/posix/process.cpp \
   '(standard[descriptor].revents & POLLNVAL) != 0' 'false' \
   startup_test Startup.ClosedStandardDescriptorsAreHeldAndRemembered
+
 # ---- The run -----------------------------------------------------------------
 # The tool and the test program TARGET as one hash: an end-to-end row's bug
 # is in the tool, a unit row's in the test program.
