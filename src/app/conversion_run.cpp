@@ -147,9 +147,8 @@ bool SameAsOutput(const PageJob& job, const char* output) {
     return !job.input->standard && PlatformSameFile(job.input->path, output);
 }
 
-bool WriteToFile(PageJob& job) {
+bool WriteToFile(PageJob& job, const char* output) {
     const RunSettings& settings = *job.settings;
-    const char* output = settings.positional[1];
     if (SameAsOutput(job, output) && !LoadWhole(&job)) return false;
     PageOutput target;
     JobMeasure pageSize(&job);
@@ -207,7 +206,8 @@ int RunConversion(const RunSettings& settings) {
     bool written = PrepareInput(settings, settings.positional[0], &input);
     if (written) {
         PageJob job{&settings, &input};
-        written = settings.positionalCount >= 2 ? WriteToFile(job) : WriteToStandardOutput(job);
+        const char* output = OutputPath(settings);
+        written = output != nullptr ? WriteToFile(job, output) : WriteToStandardOutput(job);
         std::free(job.whole);
     }
     CloseInput(&input.page);

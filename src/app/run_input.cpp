@@ -6,6 +6,7 @@
 
 #include "app/load_report.h"
 #include "app/messages.h"
+#include "app/shown_name.h"
 #include "convert/path_names.h"
 #include "convert/text_ops.h"
 #include "platform/platform.h"
@@ -49,8 +50,18 @@ const char* PageMediaType(const RunInput& input) {
     return input.sniffed.mediaType != nullptr ? input.sniffed.mediaType : kUnknownMediaType;
 }
 
+// A page shown on a terminal or console is read there, not kept: a control
+// character of its name (the file line, the alt text, a forced type) would
+// act on the screen as in a message, so it shows as '?' there too. A page
+// that goes to a file or a pipe keeps the name's bytes.
+std::string PageName(const RunSettings& settings, const RunInput& input) {
+    const bool onScreen = OutputPath(settings) == nullptr && PlatformIsTerminal(stdout);
+    return onScreen ? WithoutControls(input.shown) : std::string(input.shown);
+}
+
 LoadOutcome MakeNames(const RunSettings& settings, RunInput* input) {
-    if (!MakePageNames(input->shown, &input->names, PageMediaType(*input))) {
+    const std::string name = PageName(settings, *input);
+    if (!MakePageNames(name.c_str(), &input->names, PageMediaType(*input))) {
         return {LoadFailure::NoMemory, 0};
     }
     input->largest = LargestPageInput(input->names, PageWidth(settings), settings.form);
@@ -58,17 +69,26 @@ LoadOutcome MakeNames(const RunSettings& settings, RunInput* input) {
 }
 
 // Until the bytes have told the type, only the size limit of every page
-// holds.
-LoadOutcome Open(RunInput* input) {
+// holds. `limit` > 0 opens a file for its first bytes alone.
+LoadOutcome Open(RunInput* input, std::int32_t limit = 0) {
     const std::int64_t most = input->typeFromBytes ? kMostInput : input->largest;
-    if (input->standard) return OpenStandardInput(most, &input->page);
+    if (input->standard) return OpenStandardInput(limit, most, &input->page);
     if (input->path[0] == '\0') return {LoadFailure::Missing, 0};
-    return OpenInput(input->path, 0, most, &input->page);
+    return OpenInput(input->path, limit, most, &input->page);
+}
+
+// A file too large for any page is opened again for its first bytes: its
+// type sets the limit that the refusal quotes.
+LoadOutcome OpenForType(RunInput* input, bool* tooLarge) {
+    const LoadOutcome whole = Open(input);
+    *tooLarge = whole.failure == LoadFailure::TooLarge;
+    return *tooLarge ? Open(input, static_cast<std::int32_t>(kSignatureBytes)) : whole;
 }
 
 // A file's size is checked against the page's limit once the type is known.
-LoadOutcome CheckSize(const RunInput& input) {
-    const bool tooLarge = !input.page.stream && input.page.size > input.largest;
+LoadOutcome CheckSize(const RunInput& input, bool tooLargeForAny) {
+    const bool tooLarge =
+        tooLargeForAny || (!input.page.stream && input.page.size > input.largest);
     return {tooLarge ? LoadFailure::TooLarge : LoadFailure::None, 0};
 }
 
@@ -91,14 +111,12 @@ bool PrepareByName(const RunSettings& settings, const std::string& extension, Ru
     return outcome.failure == LoadFailure::None || Failed(*input, outcome);
 }
 
-// No extension: the first bytes name the type. A named file that cannot be
-// opened is refused as it always was, for its empty extension.
+// No extension: the first bytes name the type. An input that cannot be
+// opened says why, on standard error, also under /Q.
 bool PrepareByBytes(const RunSettings& settings, RunInput* input) {
     input->typeFromBytes = true;
-    LoadOutcome outcome = Open(input);
-    if (outcome.failure != LoadFailure::None && !input->standard && !settings.force) {
-        return RefuseType(settings, "");
-    }
+    bool tooLarge = false;
+    LoadOutcome outcome = OpenForType(input, &tooLarge);
     if (outcome.failure == LoadFailure::None) {
         input->headRead = true;
         outcome = ReadHead(&input->page, &input->head);
@@ -109,7 +127,7 @@ bool PrepareByBytes(const RunSettings& settings, RunInput* input) {
     }
     SayReading(settings, *input);
     if (outcome.failure == LoadFailure::None) outcome = MakeNames(settings, input);
-    if (outcome.failure == LoadFailure::None) outcome = CheckSize(*input);
+    if (outcome.failure == LoadFailure::None) outcome = CheckSize(*input, tooLarge);
     return outcome.failure == LoadFailure::None || Failed(*input, outcome);
 }
 

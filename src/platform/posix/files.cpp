@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/platform.h"
+#include "platform/posix/held_descriptors.h"
 #include "platform/posix/output_target.h"
 
 struct PlatformInputFile {
@@ -85,6 +86,11 @@ PlatformInputFile* PlatformOpenInput(const char* path) {
 }
 
 PlatformInputFile* PlatformOpenStandardInput() {
+    // One held on the null device is closed as far as the user knows.
+    if (WasClosedAtStart(STDIN_FILENO)) {
+        errno = EBADF;
+        return nullptr;
+    }
     if (fcntl(STDIN_FILENO, F_GETFL) == -1) return nullptr;
     auto* file = new (std::nothrow) PlatformInputFile{STDIN_FILENO, false};
     if (file == nullptr) errno = ENOMEM;
@@ -110,6 +116,11 @@ bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
               nanoseconds(info.st_ctim),
               S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)};
     return true;
+}
+
+std::uint64_t PlatformInputPosition(PlatformInputFile* file) {
+    const off_t position = lseek(file->descriptor, 0, SEEK_CUR);
+    return position > 0 ? static_cast<std::uint64_t>(position) : 0;
 }
 
 void PlatformCloseInput(PlatformInputFile* file) {
