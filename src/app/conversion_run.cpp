@@ -147,8 +147,9 @@ bool SameAsOutput(const PageJob& job, const char* output) {
     return !job.input->standard && PlatformSameFile(job.input->path, output);
 }
 
-bool WriteToFile(PageJob& job, const char* output) {
+bool WriteToFile(PageJob& job) {
     const RunSettings& settings = *job.settings;
+    const char* output = settings.positional[1];
     if (SameAsOutput(job, output) && !LoadWhole(&job)) return false;
     PageOutput target;
     JobMeasure pageSize(&job);
@@ -206,8 +207,7 @@ int RunConversion(const RunSettings& settings) {
     bool written = PrepareInput(settings, settings.positional[0], &input);
     if (written) {
         PageJob job{&settings, &input};
-        const char* output = OutputPath(settings);
-        written = output != nullptr ? WriteToFile(job, output) : WriteToStandardOutput(job);
+        written = OutputPath(settings) != nullptr ? WriteToFile(job) : WriteToStandardOutput(job);
         std::free(job.whole);
     }
     CloseInput(&input.page);
