@@ -278,13 +278,21 @@ TEST_F(StandardInput, AClosedStandardInputSaysSo) {
                     "one of its own\n");
         return;
     }
-    for (const char* form : {"/q", "/force"}) {
-        const ProcessResult run = Run({"-", "/q", form, "out.htm"}, {InputKind::Closed, ""});
-        EXPECT_EQ(run.out, "") << form;
-        EXPECT_EQ(run.err,
-                  "ERROR: Cannot read input file \"" + kStandardInput + "\": Bad file descriptor\n")
-            << form;
-        EXPECT_EQ(run.exitCode, 2) << form;
+    // Its names are as closed as it is: the null device that holds its
+    // number meanwhile is no input.
+    const struct {
+        const char* argument;
+        std::string shown;
+    } names[] = {{"-", kStandardInput}, {"/dev/stdin", "/dev/stdin"}, {"/dev/fd/0", "/dev/fd/0"}};
+    for (const auto& name : names) {
+        for (const char* form : {"/q", "/force"}) {
+            const ProcessResult run = Run({name.argument, "/q", form, "out.htm"}, {InputKind::Closed, ""});
+            EXPECT_EQ(run.out, "") << name.argument << form;
+            EXPECT_EQ(run.err,
+                      "ERROR: Cannot read input file \"" + name.shown + "\": Bad file descriptor\n")
+                << name.argument << form;
+            EXPECT_EQ(run.exitCode, 2) << name.argument << form;
+        }
     }
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{});
 }

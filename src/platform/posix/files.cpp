@@ -68,6 +68,13 @@ PlatformEntry PlatformFindEntry(const char* path) {
 // Opened without waiting: a FIFO that nobody writes to would hold the open
 // for ever. Reads wait as usual.
 PlatformInputFile* PlatformOpenInput(const char* path) {
+    // A standard descriptor closed at start is closed by any of its names:
+    // what holds its place is no input.
+    const int stream = OwnStreamNamed(path);
+    if (stream >= 0 && WasClosedAtStart(stream)) {
+        errno = EBADF;
+        return nullptr;
+    }
     const int descriptor = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return nullptr;
     const int flags = fcntl(descriptor, F_GETFL);
