@@ -335,13 +335,19 @@ TEST_F(StandardInput, ATooLargeInputQuotesItsOwnLimit) {
     EXPECT_EQ(named.err, Stdout("ERROR: Input file \"big\" is too large (at most " + limit("big") +
                                 " bytes)\n"));
     EXPECT_EQ(named.exitCode, 2);
+    EXPECT_EQ(named.out, "");
+    if (kUnderWine) {
+        std::printf("Left out under Wine: a redirected file tells Pixsling.exe no size, so 1.5 GB "
+                    "would be read before the limit shows\n");
+        return;
+    }
     InputRun redirected{InputKind::File, ""};
     redirected.sparseSize = 3ull << 30;
     const ProcessResult standard = Run({"-", "/q", "/force"}, redirected);
     EXPECT_EQ(standard.err, Stdout("ERROR: Input file \"" + kStandardInput + "\" is too large (at most " +
                                    limit(kStandardInput.c_str()) + " bytes)\n"));
     EXPECT_EQ(standard.exitCode, 2);
-    EXPECT_EQ(named.out + standard.out, "");
+    EXPECT_EQ(standard.out, "");
 }
 
 // A lone "-" in the output's place is standard output, never a file of that
