@@ -275,7 +275,7 @@ TEST_F(StandardInput, AFileAtAnOffsetIsReadFromThere) {
 TEST_F(StandardInput, AClosedStandardInputSaysSo) {
     if (kUnderWine) {
         std::printf("Left out under Wine: Wine gives a process started without standard input "
-                    "one of its own\n");
+                    "a handle of its own, whose reads fail as \"Invalid function.\"\n");
         return;
     }
     // Its names are as closed as it is: the null device that holds its
