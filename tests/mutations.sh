@@ -160,6 +160,33 @@ mutate "standard descriptors closed at start not found" src/platform/posix/proce
   '(standard[descriptor].revents & POLLNVAL) != 0' 'false' \
   startup_test Startup.ClosedStandardDescriptorsAreHeldAndRemembered
 
+# Standard input and output as the command line names them, and inputs that
+# cannot be read.
+mutate "'-' in the output's place taken for a file of that name" src/app/command_line.cpp \
+  'return std::strcmp(output, kStandardOutputArgument) == 0 ? nullptr : output;' 'return output;' \
+  stdin_e2e_test StandardInput.ALoneDashAsOutputIsStandardOutput
+mutate "a lone '-' past the output's place counted as an argument" src/app/command_line.cpp \
+  'if (standardInput && settings->positionalCount >= 2) continue;' '' \
+  command_line_test ReadArguments.ALoneDashAsOutputAndBeyond
+mutate "standard input at an offset taken from its file's start" src/convert/file_data.cpp \
+  'const std::uint64_t position = PlatformInputPosition(file);' 'const std::uint64_t position = 0;' \
+  stdin_e2e_test StandardInput.AFileAtAnOffsetIsReadFromThere
+mutate "a closed standard input read as the null device that holds its place" \
+  src/platform/posix/files.cpp 'if (WasClosedAtStart(STDIN_FILENO)) {' 'if (false) {' \
+  stdin_e2e_test StandardInput.AClosedStandardInputSaysSo
+mutate "a too-large input refused before its type sets its limit" src/app/run_input.cpp \
+  'return *tooLarge ? Open(input, static_cast<std::int32_t>(kSignatureBytes)) : whole;' 'return whole;' \
+  stdin_e2e_test StandardInput.ATooLargeInputQuotesItsOwnLimit
+mutate "an input without an extension that cannot be opened refused for its type" src/app/run_input.cpp \
+  'LoadOutcome outcome = OpenForType(input, &tooLarge);' \
+  'LoadOutcome outcome = OpenForType(input, &tooLarge);
+    if (outcome.failure != LoadFailure::None && !input->standard && !settings.force) {
+        return RefuseType(settings, "");
+    }' \
+  stdin_e2e_test StandardInput.AnUnreadableInputWithoutExtensionSaysWhy
+mutate "a page shown on a terminal with its name's control characters" src/app/run_input.cpp \
+  '== nullptr && PlatformIsTerminal(stdout);' '== nullptr && !PlatformIsTerminal(stdout);' \
+  conventions_term_test Conventions.ControlCharactersInANameNeverDriveTheTerminalFromThePage
 # ---- The run -----------------------------------------------------------------
 # The tool and the test program TARGET as one hash: an end-to-end row's bug
 # is in the tool, a unit row's in the test program.

@@ -107,6 +107,9 @@ ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings) {
         const bool slashPath = argument[0] == '/' && PlatformArgumentIsPath(argument) &&
                                !IsTextSwitch(argument);
         const bool standardInput = std::strcmp(argument, kStandardInputArgument) == 0;
+        // Past the output's place a lone "-" names no stream: it would only
+        // make a sixth argument of a line that converts as it always did.
+        if (standardInput && settings->positionalCount >= 2) continue;
         if (argument[0] == '-' && !standardInput) argument[0] = '/';
         if (argument[0] != '/' || slashPath) {
             if (settings->positionalCount == kMostPositional) {
@@ -118,6 +121,12 @@ ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings) {
         }
     }
     return ArgumentsOutcome::Convert;
+}
+
+const char* OutputPath(const RunSettings& settings) {
+    if (settings.positionalCount < 2) return nullptr;
+    const char* output = settings.positional[1];
+    return std::strcmp(output, kStandardOutputArgument) == 0 ? nullptr : output;
 }
 
 std::int32_t PageWidth(const RunSettings& settings) {

@@ -29,15 +29,20 @@ struct RunSettings {
 // and CSS forms never are, since a line break breaks them.
 std::int32_t PageWidth(const RunSettings& settings);
 
-// A lone "-" in the input's place names standard input.
+// A lone "-" in the input's place names standard input, in the output's
+// place standard output; further on it is ignored, as a lone "/" is.
 constexpr char kStandardInputArgument[] = "-";
+constexpr char kStandardOutputArgument[] = "-";
+
+// The output file the page goes to; null for standard output.
+const char* OutputPath(const RunSettings& settings);
 
 enum class ArgumentsOutcome { Convert, Help, Version, TooManyParameters };
 
 // Reads the arguments left to right into `settings`, stopping at a help
 // request ("/?", "/H", "--help"), a version request ("--version") or a sixth
 // plain argument. A leading '-' is rewritten to '/' in the argument's own
-// storage; a lone "-" stays a plain argument.
+// storage; a lone "-" stays a plain argument in the first two places.
 ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings);
 
 // "Pixsling 1.05" and a line break, on standard output.

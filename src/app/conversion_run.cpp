@@ -228,7 +228,7 @@ int RunConversion(const RunSettings& settings) {
     if (written) {
         PageJob job{&settings, &input, input.whole, input.wholeCount};
         input.whole = nullptr;
-        written = settings.positionalCount >= 2 ? WriteToFile(job) : WriteToStandardOutput(job);
+        written = OutputPath(settings) != nullptr ? WriteToFile(job) : WriteToStandardOutput(job);
         std::free(job.whole);
     }
     CloseInput(&input.page);

@@ -7,6 +7,7 @@
 #include "app/input_checks.h"
 #include "app/load_report.h"
 #include "app/messages.h"
+#include "app/shown_name.h"
 #include "convert/path_names.h"
 #include "convert/text_ops.h"
 #include "platform/platform.h"
@@ -55,7 +56,17 @@ const char* RegisteredType(const RunInput& input) {
     return named != nullptr ? named->mediaType : nullptr;
 }
 
+// A page shown on a terminal or console is read there, not kept: a control
+// character of its name (the file line, the alt text, a forced type) would
+// act on the screen as in a message, so it shows as '?' there too. A page
+// that goes to a file or a pipe keeps the name's bytes.
+std::string PageName(const RunSettings& settings, const RunInput& input) {
+    const bool onScreen = OutputPath(settings) == nullptr && PlatformIsTerminal(stdout);
+    return onScreen ? WithoutControls(input.shown) : std::string(input.shown);
+}
+
 LoadOutcome MakeNames(const RunSettings& settings, RunInput* input) {
+    const std::string name = PageName(settings, *input);
     PageOptions options;
     options.form = settings.form;
     options.mediaType = PageMediaType(*input);
@@ -66,7 +77,7 @@ LoadOutcome MakeNames(const RunSettings& settings, RunInput* input) {
     options.alt = settings.alt;
     options.cssName = settings.cssName;
     options.standardInput = input->standard;
-    if (!MakeFormNames(input->shown, options, &input->names)) {
+    if (!MakeFormNames(name.c_str(), options, &input->names)) {
         return {LoadFailure::NoMemory, 0};
     }
     input->largest = LargestPageInput(input->names, PageWidth(settings), settings.form);
@@ -74,17 +85,26 @@ LoadOutcome MakeNames(const RunSettings& settings, RunInput* input) {
 }
 
 // Until the bytes have told the type, only the size limit of every page
-// holds.
-LoadOutcome Open(RunInput* input) {
+// holds. `limit` > 0 opens a file for its first bytes alone.
+LoadOutcome Open(RunInput* input, std::int32_t limit = 0) {
     const std::int64_t most = input->typeFromBytes ? kMostInput : input->largest;
-    if (input->standard) return OpenStandardInput(most, &input->page);
+    if (input->standard) return OpenStandardInput(limit, most, &input->page);
     if (input->path[0] == '\0') return {LoadFailure::Missing, 0};
-    return OpenInput(input->path, 0, most, &input->page);
+    return OpenInput(input->path, limit, most, &input->page);
+}
+
+// A file too large for any page is opened again for its first bytes: its
+// type sets the limit that the refusal quotes.
+LoadOutcome OpenForType(RunInput* input, bool* tooLarge) {
+    const LoadOutcome whole = Open(input);
+    *tooLarge = whole.failure == LoadFailure::TooLarge;
+    return *tooLarge ? Open(input, static_cast<std::int32_t>(kSignatureBytes)) : whole;
 }
 
 // A file's size is checked against the page's limit once the type is known.
-LoadOutcome CheckSize(const RunInput& input) {
-    const bool tooLarge = !input.page.stream && input.page.size > input.largest;
+LoadOutcome CheckSize(const RunInput& input, bool tooLargeForAny) {
+    const bool tooLarge =
+        tooLargeForAny || (!input.page.stream && input.page.size > input.largest);
     return {tooLarge ? LoadFailure::TooLarge : LoadFailure::None, 0};
 }
 
@@ -110,18 +130,16 @@ bool PrepareByName(const RunSettings& settings, const std::string& extension, Ru
     LoadOutcome outcome = MakeNames(settings, input);
     if (outcome.failure == LoadFailure::None) outcome = Open(input);
     if (outcome.failure == LoadFailure::None) outcome = ReadInputHead(settings, input);
-    if (outcome.failure == LoadFailure::None) outcome = CheckSize(*input);
+    if (outcome.failure == LoadFailure::None) outcome = CheckSize(*input, false);
     return outcome.failure == LoadFailure::None || Failed(*input, outcome);
 }
 
-// No extension: the first bytes name the type. A named file that cannot be
-// opened is refused as it always was, for its empty extension.
+// No extension: the first bytes name the type. An input that cannot be
+// opened says why, on standard error, also under /Q.
 bool PrepareByBytes(const RunSettings& settings, RunInput* input) {
     input->typeFromBytes = true;
-    LoadOutcome outcome = Open(input);
-    if (outcome.failure != LoadFailure::None && !input->standard && !settings.force) {
-        return RefuseType(settings, "");
-    }
+    bool tooLarge = false;
+    LoadOutcome outcome = OpenForType(input, &tooLarge);
     if (outcome.failure == LoadFailure::None) {
         outcome = ReadInputHead(settings, input);
     }
@@ -129,7 +147,7 @@ bool PrepareByBytes(const RunSettings& settings, RunInput* input) {
         return RefuseType(settings, PageMediaType(*input));
     }
     SayReading(settings, *input);
-    if (outcome.failure == LoadFailure::None) outcome = CheckSize(*input);
+    if (outcome.failure == LoadFailure::None) outcome = CheckSize(*input, tooLarge);
     return outcome.failure == LoadFailure::None || Failed(*input, outcome);
 }
 

@@ -52,7 +52,9 @@ LoadOutcome Admit(PlatformInputFile* file, std::int32_t limit, std::int64_t most
         *input = {file, 0, false, stamp, true};
         return {};
     }
-    std::uint64_t size = stamp.size;
+    // Only what lies past the read position is the input.
+    const std::uint64_t position = PlatformInputPosition(file);
+    std::uint64_t size = position < stamp.size ? stamp.size - position : 0;
     const bool limited = limit > 0 && static_cast<std::uint64_t>(limit) < size;
     if (limited) size = static_cast<std::uint64_t>(limit);
     if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount))) {
@@ -82,10 +84,10 @@ LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most, P
     return AdmitOrClose(file, limit, most, input);
 }
 
-LoadOutcome OpenStandardInput(std::int64_t most, PageInput* input) {
+LoadOutcome OpenStandardInput(std::int32_t limit, std::int64_t most, PageInput* input) {
     PlatformInputFile* file = PlatformOpenStandardInput();
     if (file == nullptr) return {LoadFailure::Unreadable, PlatformLastError()};
-    return AdmitOrClose(file, 0, most, input);
+    return AdmitOrClose(file, limit, most, input);
 }
 
 LoadOutcome ConfirmUnchanged(const PageInput& input) {

@@ -49,8 +49,9 @@ struct PageInput {
 [[nodiscard]] LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most,
                                     PageInput* input);
 // Standard input, as OpenInput opens a file: a file redirected to it is
-// read as that file is.
-[[nodiscard]] LoadOutcome OpenStandardInput(std::int64_t most, PageInput* input);
+// read as that file is, from where its read position stands.
+[[nodiscard]] LoadOutcome OpenStandardInput(std::int32_t limit, std::int64_t most,
+                                            PageInput* input);
 void CloseInput(PageInput* input);
 // Changed when the system says the file was written to since it was opened
 // (its size, modification or change time differ): a page read meanwhile

@@ -128,6 +128,10 @@ bool PlatformInputIsTerminal(PlatformInputFile* file);
 // of a pipe whose writer has gone), -1 on a failure.
 std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count);
 void PlatformCloseInput(PlatformInputFile* file);
+// Where the next read starts: standard input may come with part of its file
+// read already (`{ head -c 4 >/dev/null; pixsling -; } < file`), and only
+// the rest is the input. 0 where the system tells none, as for a pipe.
+std::uint64_t PlatformInputPosition(PlatformInputFile* file);
 // What the system says of an open input file, from its handle: for a link,
 // the size of the file it leads to, which its directory entry need not
 // tell. A file written to while it is read shows a different stamp

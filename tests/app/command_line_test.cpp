@@ -104,6 +104,8 @@ TEST(ReadArguments, HelpRequestsAndTooManyParameters) {
         {{"a", "b", "c", "d", "e", "/?"}, ArgumentsOutcome::Help},
         {{"a", "b", "c", "d", "e", "f", "/?"}, ArgumentsOutcome::TooManyParameters},
         {{"a", "b", "c", "d", "e"}, ArgumentsOutcome::Convert},
+        {{"a", "b", "c", "d", "e", "-"}, ArgumentsOutcome::Convert},
+        {{"a", "b", "c", "d", "e", "-", "/?"}, ArgumentsOutcome::Help},
     };
     for (const Case& c : cases) {
         Arguments arguments(c.list);
@@ -133,6 +135,19 @@ TEST(ReadArguments, ALoneDashIsAPlainArgument) {
     EXPECT_FALSE(parsed.settings.messages);
     EXPECT_TRUE(parsed.settings.overwrite);
     EXPECT_EQ(ReadAll({"--", "-"}).positionalCount, 1);
+}
+
+// In the output's place a lone "-" is standard output; past it, it is
+// ignored, as a lone "/" is.
+TEST(ReadArguments, ALoneDashAsOutputAndBeyond) {
+    EXPECT_EQ(OutputPath(ReadAll({"a.jpg", "-"})), nullptr);
+    EXPECT_EQ(OutputPath(ReadAll({"-", "-", "/q"})), nullptr);
+    EXPECT_EQ(OutputPath(ReadAll({"a.jpg"})), nullptr);
+    EXPECT_STREQ(OutputPath(ReadAll({"a.jpg", "./-"})), "./-");
+    EXPECT_STREQ(OutputPath(ReadAll({"a.jpg", "o.htm", "-"})), "o.htm");
+    const Parsed parsed({"a.jpg", "b", "c", "-", "d", "e", "-"});
+    EXPECT_EQ(parsed.settings.positionalCount, 5);
+    EXPECT_STREQ(parsed.settings.positional[3], "d");
 }
 
 // "/URI" and "/IMG" as whole words only, in either spelling; the URI alone

@@ -143,14 +143,14 @@ TEST_F(Conversion, AcceptedExtensions) {
     EXPECT_EQ(quiet.out + quiet.err, "");
     EXPECT_EQ(quiet.exitCode, 2);
     // Without an extension the bytes tell the type; a file that cannot be
-    // opened has only its empty extension; a known type passes as its
+    // opened says why (see stdin_e2e_test); a known type passes as its
     // extension would, any other needs /FORCE.
     dir.Write("noext", "not an image");
     EXPECT_EQ(Run({"noext"}).out,
               Stdout(Banner() + "ERROR: Unsupported image type 'application/octet-stream' - use /FORCE\n"));
     EXPECT_NE(Run({"noext", "/force", "/q"}).out.find("src=\"data:application/octet-stream;base64,"),
               std::string::npos);
-    EXPECT_EQ(Run({"missing"}).out, Stdout(Banner() + "ERROR: Unsupported image type '' - use /FORCE\n"));
+    EXPECT_EQ(Run({"missing"}).out, Stdout(Banner() + Reading("missing")));
     CopySample("jpeg");
     EXPECT_EQ(Run({"jpeg", "/q"}).out, Stdout(ReferenceBlock("jpeg", "jpeg", "jpeg", Sample(), 72) + "\n"));
 }

@@ -37,7 +37,13 @@ void Feed(int fd, const InputRun& input) {
 
 [[noreturn]] void StartChild(const std::vector<std::string>& command, const std::string& folder,
                              const int ends[3], rlim_t addressSpace) {
-    for (int i = 0; i < 3; ++i) dup2(ends[i], i);
+    for (int i = 0; i < 3; ++i) {
+        if (ends[i] < 0) {
+            close(i);
+        } else {
+            dup2(ends[i], i);
+        }
+    }
     if (chdir(folder.c_str()) != 0) _exit(126);
     const rlimit limit{addressSpace, addressSpace};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
@@ -59,7 +65,16 @@ InputEnd OpenInput(const InputRun& input, const TempDir& capture) {
     InputEnd end;
     if (input.kind == InputKind::File) {
         const std::string path = capture.Write("in", input.bytes);
+        if (input.sparseSize > 0 && truncate(path.c_str(), static_cast<off_t>(input.sparseSize)) != 0) {
+            return end;
+        }
         end.child = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (end.child >= 0 && lseek(end.child, input.offset, SEEK_SET) != input.offset) {
+            close(end.child);
+            end.child = -1;
+        }
+    } else if (input.kind == InputKind::Closed) {
+        return end;
     } else if (input.kind == InputKind::Terminal) {
         if (openpty(&end.terminal, &end.child, nullptr, nullptr, nullptr) != 0) end.child = -1;
         if (end.terminal >= 0) fcntl(end.terminal, F_SETFD, FD_CLOEXEC);
@@ -84,13 +99,13 @@ ProcessResult RunWithInput(const std::vector<std::string>& command, const std::s
     const int out = open((capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ProcessResult result;
-    if (in.child < 0 || out < 0 || err < 0) return result;
+    if ((in.child < 0 && input.kind != InputKind::Closed) || out < 0 || err < 0) return result;
     // A reader that leaves early must not end the test with SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
     const int ends[3] = {in.child, out, err};
     const pid_t child = fork();
     if (child == 0) StartChild(command, folder, ends, input.addressSpace);
-    close(in.child);
+    if (in.child >= 0) close(in.child);
     close(out);
     close(err);
     std::thread feeder;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "convert/page_writer.h"
 #include "e2e/input_runner.h"
 #include "support/reference_block.h"
 #include "support/temp_dir.h"
@@ -251,3 +252,120 @@ TEST_F(StandardInput, PipesStreamInBoundedMemoryUpToTheLimit) {
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"out.htm"});
 }
 #endif
+
+// Standard input that an earlier program has read part of is the rest of
+// its file, read from where it stands, as `cat` would take it.
+TEST_F(StandardInput, AFileAtAnOffsetIsReadFromThere) {
+    const std::string bytes = Sample();
+    InputRun input{InputKind::File, bytes};
+    input.offset = 4;
+    const ProcessResult run = Run({"-", "/q", "/force", "/uri"}, input);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Stdout("data:application/octet-stream;base64," +
+                              ReferenceBase64(bytes.substr(4), 0, "") + "\n"));
+    EXPECT_EQ(run.exitCode, 1);
+    // Read to its end already: nothing is left, which is no page.
+    input.offset = static_cast<off_t>(bytes.size());
+    const ProcessResult atEnd = Run({"-", "/q", "/force", "out.htm"}, input);
+    EXPECT_EQ(atEnd.err, Stdout("ERROR: Input file \"" + kStandardInput + "\" is empty\n"));
+    EXPECT_EQ(atEnd.exitCode, 2);
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{});
+}
+
+// A closed standard input is no empty one: the run says why it cannot read,
+// also under /Q.
+TEST_F(StandardInput, AClosedStandardInputSaysSo) {
+    if (kUnderWine) {
+        std::printf("Left out under Wine: Wine gives a process started without standard input "
+                    "a handle of its own, whose reads fail as \"Invalid function.\"\n");
+        return;
+    }
+    // Its names are as closed as it is: the null device that holds its
+    // number meanwhile is no input.
+    const struct {
+        const char* argument;
+        std::string shown;
+    } names[] = {{"-", kStandardInput}, {"/dev/stdin", "/dev/stdin"}, {"/dev/fd/0", "/dev/fd/0"}};
+    for (const auto& name : names) {
+        for (const char* form : {"/q", "/force"}) {
+            const ProcessResult run = Run({name.argument, "/q", form, "out.htm"}, {InputKind::Closed, ""});
+            EXPECT_EQ(run.out, "") << name.argument << form;
+            EXPECT_EQ(run.err,
+                      "ERROR: Cannot read input file \"" + name.shown + "\": Bad file descriptor\n")
+                << name.argument << form;
+            EXPECT_EQ(run.exitCode, 2) << name.argument << form;
+        }
+    }
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{});
+}
+
+// An input without an extension that cannot be read is no question of its
+// type: the reason goes to standard error, also under /Q.
+TEST_F(StandardInput, AnUnreadableInputWithoutExtensionSaysWhy) {
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+    const struct {
+        const char* input;
+        std::string error;
+    } cases[] = {
+        {"missing", "ERROR: Input file \"missing\" not found\n"},
+        {"folder", "ERROR: Input file \"folder\" is a folder\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* force : {"/q", "/force"}) {
+            const ProcessResult run = Run({c.input, "/q", force}, {InputKind::Pipe, ""});
+            EXPECT_EQ(run.out, "") << c.input << force;
+            EXPECT_EQ(run.err, Stdout(c.error)) << c.input << force;
+            EXPECT_EQ(run.exitCode, 2) << c.input << force;
+        }
+        const ProcessResult told = Run({c.input}, {InputKind::Pipe, ""});
+        EXPECT_EQ(told.out, Stdout(Banner() + Reading(c.input))) << c.input;
+        EXPECT_EQ(told.exitCode, 2) << c.input;
+    }
+}
+
+// A file too large for any page, its type read from its bytes: the refusal
+// quotes the limit of the page its name and type would make, not 0.
+TEST_F(StandardInput, ATooLargeInputQuotesItsOwnLimit) {
+    dir.Write("big", "");
+    ASSERT_EQ(truncate((dir / "big").c_str(), 3ll << 30), 0);
+    const auto limit = [](const char* name) {
+        PageNames names;
+        EXPECT_TRUE(MakePageNames(name, &names, "application/octet-stream"));
+        return std::to_string(LargestPageInput(names, 72, PageForm::Page));
+    };
+    const ProcessResult named = Run({"big", "/q", "/force"}, {InputKind::Pipe, ""});
+    EXPECT_EQ(named.err, Stdout("ERROR: Input file \"big\" is too large (at most " + limit("big") +
+                                " bytes)\n"));
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_EQ(named.out, "");
+    if (kUnderWine) {
+        std::printf("Left out under Wine: a redirected file tells Pixsling.exe no size, so 1.5 GB "
+                    "would be read before the limit shows\n");
+        return;
+    }
+    InputRun redirected{InputKind::File, ""};
+    redirected.sparseSize = 3ull << 30;
+    const ProcessResult standard = Run({"-", "/q", "/force"}, redirected);
+    EXPECT_EQ(standard.err, Stdout("ERROR: Input file \"" + kStandardInput + "\" is too large (at most " +
+                                   limit(kStandardInput.c_str()) + " bytes)\n"));
+    EXPECT_EQ(standard.exitCode, 2);
+    EXPECT_EQ(standard.out, "");
+}
+
+// A lone "-" in the output's place is standard output, never a file of that
+// name; past it, it is ignored, so five plain arguments and "-" convert.
+TEST_F(StandardInput, ALoneDashAsOutputIsStandardOutput) {
+    const std::string bytes = Sample();
+    dir.Write("a.jpg", bytes);
+    const ProcessResult run = Run({"a.jpg", "-", "/q"}, {InputKind::Pipe, ""});
+    EXPECT_EQ(run.out, Stdout(ReferenceBlock("a.jpg", "a.jpg", "jpg", bytes, 72) + "\n"));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 1);
+    const ProcessResult both = Run({"-", "-", "/uri", "/q"}, {InputKind::Pipe, bytes});
+    EXPECT_EQ(both.out, Stdout(Expected(Form::Uri, kStandardInput, bytes) + "\n"));
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"a.jpg"});
+    const ProcessResult sixth = Run({"a.jpg", "b.htm", "c", "d", "e", "-", "/q"}, {InputKind::Pipe, ""});
+    EXPECT_EQ(sixth.out + sixth.err, "");
+    EXPECT_EQ(sixth.exitCode, 1);
+    EXPECT_EQ(ReadFileBytes(dir / "b.htm"), ReferenceBlock("a.jpg", "a.jpg", "jpg", bytes, 72) + "\r\n");
+}

@@ -28,6 +28,13 @@ std::string PosixPath(const std::string& windowsPath) {
     return path;
 }
 
+// An absolute POSIX path as Windows names it below Wine's Z: drive, without the drive.
+std::string WindowsPath(const std::string& posixPath) {
+    std::string path = posixPath;
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return path;
+}
+
 bool IsTemporaryName(const std::string& name) { return name.rfind(".pxs", 0) == 0; }
 
 bool HasTemporaryFile(const std::string& folder) {
@@ -237,6 +244,8 @@ TEST_F(WindowsNames, OutputTargets) {
     const Target targets[] = {
         {std::string(150, 'f') + "\\" + std::string(120, 'g') + "\\out.htm", deep + "/out.htm"},
         {std::string(246, 'q') + ".htm", std::string(246, 'q') + ".htm"},
+        // A file on a drive in the device namespace is a file, not a device.
+        {"\\\\.\\Z:" + WindowsPath(dir.path()) + "\\device-form.htm", "device-form.htm"},
     };
     for (const Target& target : targets) {
         SCOPED_TRACE(target.typed);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -161,4 +162,41 @@ TEST(Conventions, ControlCharactersInANameNeverDriveTheTerminal) {
         << redirected.out;
     EXPECT_NE(redirected.err.find("ERROR: Input file \"gone" + shown + "\" not found"),
               std::string::npos) << redirected.err;
+}
+
+// The page itself, and the URI and the img element alone, shown on the
+// terminal: the name after "File:", in the alt text and, forced, as the
+// type shows its control characters as '?' there too, while a page that
+// goes to a file keeps the name's bytes.
+TEST(Conventions, ControlCharactersInANameNeverDriveTheTerminalFromThePage) {
+    if (kUnderWine) {
+        std::printf("Left out under Wine: Windows names hold no control characters, and a name "
+                    "that does not exist gives no page\n");
+        return;
+    }
+    const std::string name = "x.\x1b]0;owned\x07\x1b[2J";
+    const std::string shown = "x.?]0;owned??[2J";
+    TempDir dir;
+    dir.Write(name, ReadFileBytes(PIXSLING_SAMPLE));
+    const struct {
+        const char* form;
+        std::string seen;
+    } cases[] = {
+        {"/force", "File: " + shown},
+        {"/img", "<img alt=\"Inline image: " + shown + "\" src=\"data:image/?]0;owned??[2J;base64,"},
+        {"/uri", "data:image/?]0;owned??[2J;base64,"},
+    };
+    for (const auto& c : cases) {
+        PtyTerminal terminal(kRows, 200);
+        ASSERT_TRUE(terminal.Start(ToolCommand({name, "/force", "/q", "/w:0", c.form}), dir.path()));
+        ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
+        EXPECT_EQ(terminal.ExitCode(), 1);
+        EXPECT_EQ(terminal.TimesWritten("\x1b]0;owned"), 0) << c.form;
+        EXPECT_EQ(terminal.TimesWritten("\x1b[2J"), 0) << c.form;
+        EXPECT_NE(terminal.Title(), "owned");
+        EXPECT_NE(terminal.Dump().find(c.seen), std::string::npos) << c.form << "\n" << terminal.Dump();
+    }
+    const ProcessResult toFile = RunProcess(ToolCommand({name, "out.htm", "/force", "/q"}), dir.path());
+    EXPECT_EQ(toFile.exitCode, 1);
+    EXPECT_NE(ReadFileBytes(dir / "out.htm").find("File: " + name + "<p>"), std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/platform.h"
+#include "platform/posix/held_descriptors.h"
 #include "platform/posix/output_target.h"
 
 struct PlatformInputFile {
@@ -67,6 +68,13 @@ PlatformEntry PlatformFindEntry(const char* path) {
 // Opened without waiting: a FIFO that nobody writes to would hold the open
 // for ever. Reads wait as usual.
 PlatformInputFile* PlatformOpenInput(const char* path) {
+    // A standard descriptor closed at start is closed by any of its names:
+    // what holds its place is no input.
+    const int stream = OwnStreamNamed(path);
+    if (stream >= 0 && WasClosedAtStart(stream)) {
+        errno = EBADF;
+        return nullptr;
+    }
     const int descriptor = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return nullptr;
     const int flags = fcntl(descriptor, F_GETFL);
@@ -85,6 +93,11 @@ PlatformInputFile* PlatformOpenInput(const char* path) {
 }
 
 PlatformInputFile* PlatformOpenStandardInput() {
+    // One held on the null device is closed as far as the user knows.
+    if (WasClosedAtStart(STDIN_FILENO)) {
+        errno = EBADF;
+        return nullptr;
+    }
     if (fcntl(STDIN_FILENO, F_GETFL) == -1) return nullptr;
     auto* file = new (std::nothrow) PlatformInputFile{STDIN_FILENO, false};
     if (file == nullptr) errno = ENOMEM;
@@ -110,6 +123,11 @@ bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
               nanoseconds(info.st_ctim),
               S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)};
     return true;
+}
+
+std::uint64_t PlatformInputPosition(PlatformInputFile* file) {
+    const off_t position = lseek(file->descriptor, 0, SEEK_CUR);
+    return position > 0 ? static_cast<std::uint64_t>(position) : 0;
 }
 
 void PlatformCloseInput(PlatformInputFile* file) {

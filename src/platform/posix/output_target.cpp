@@ -88,6 +88,8 @@ bool MayFollow(int folderDescriptor, const struct stat& linkInfo) {
 
 }  // namespace
 
+int OwnStreamNamed(const std::string& path) { return StreamDescriptorOf(path); }
+
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";

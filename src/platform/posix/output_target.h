@@ -29,6 +29,10 @@ void ExamineOutputPath(const char* path, PlatformTarget* target);
 // inode and kind.
 bool IsSeenObject(int descriptor, const PlatformTarget& target);
 
+// The descriptor of this process that `path` names ("/dev/stdin",
+// "/dev/fd/1", ...), or -1.
+int OwnStreamNamed(const std::string& path);
+
 // "." for a bare name; "/" for a name in the root.
 std::string FolderOf(const std::string& path);
 std::string LastComponent(const std::string& path);

@@ -91,6 +91,15 @@ bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
     return true;
 }
 
+std::uint64_t PlatformInputPosition(PlatformInputFile* file) {
+    LARGE_INTEGER position{};
+    if (GetFileType(file->handle) != FILE_TYPE_DISK ||
+        !SetFilePointerEx(file->handle, LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+        return 0;
+    }
+    return position.QuadPart > 0 ? static_cast<std::uint64_t>(position.QuadPart) : 0;
+}
+
 void PlatformCloseInput(PlatformInputFile* file) {
     if (file->owned) CloseHandle(file->handle);
     delete file;

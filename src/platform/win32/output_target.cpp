@@ -1,6 +1,8 @@
 // Output targets on Windows: what a path names, found by opening it.
 #include "platform/win32/output_target.h"
 
+#include <cwchar>
+#include <cwctype>
 #include <new>
 
 #include "platform/win32/file_identity.h"
@@ -25,9 +27,18 @@ std::wstring FinalPath(HANDLE handle, const std::wstring& fallback) {
 }
 
 // "NUL", "COM1.png", "sub\CON" and "\\.\COM1" all come out of the full path
-// as "\\.\" and a device's name.
+// as "\\.\" and a device's name. A drive, a volume or a share and a path
+// within it in that namespace ("\\.\C:\dir\new.htm", as "\\?\C:\..." is) is a
+// file's path like any other, and may name a missing file; "\\.\C:" alone
+// is the drive's device.
 bool IsDevicePath(const std::wstring& fullPath) {
-    return fullPath.compare(0, 4, kDeviceNamespace) == 0;
+    if (fullPath.compare(0, 4, kDeviceNamespace) != 0) return false;
+    const std::wstring rest = fullPath.substr(4);
+    const bool onDrive = rest.size() >= 3 && iswalpha(rest[0]) && rest[1] == L':' && rest[2] == L'\\';
+    const bool onVolume =
+        _wcsnicmp(rest.c_str(), L"Volume{", 7) == 0 && rest.find(L"}\\") != std::wstring::npos;
+    const bool onShare = _wcsnicmp(rest.c_str(), L"UNC\\", 4) == 0;
+    return !(onDrive || onVolume || onShare);
 }
 
 // A link whose target is missing: the entry is there, as a reparse point,
