@@ -183,8 +183,10 @@ TEST(Conventions, ControlCharactersInANameNeverDriveTheTerminalFromThePage) {
         std::string seen;
     } cases[] = {
         {"/force", "File: " + shown},
-        {"/img", "<img alt=\"Inline image: " + shown + "\" src=\"data:image/?]0;owned??[2J;base64,"},
-        {"/uri", "data:image/?]0;owned??[2J;base64,"},
+        {"/img", "<img alt=\"Inline image: " + shown +
+                     "\" width=\"10\" height=\"10\" src=\"data:image/?]0;owned??[2J;base64,"},
+        // A URI form percent-encodes the type it takes from the name.
+        {"/uri", "data:image/%3F%5D0%3Bowned%3F%3F%5B2J;base64,"},
     };
     for (const auto& c : cases) {
         PtyTerminal terminal(kRows, 200);
