@@ -31,7 +31,7 @@ TEST(OutputSteps, AnEntrySwappedForALinkAfterItsLookUpIsRefused) {
 
     PlatformTarget* file = LookThenSwap(dir, "file.htm", victim);
     ASSERT_EQ(PlatformKindOfTarget(file), PlatformTargetKind::File);
-    EXPECT_EQ(PlatformOpenInPlace(file, 100), nullptr);
+    EXPECT_EQ(PlatformOpenInPlace(file), nullptr);
     PlatformReleaseTarget(file);
 
     PlatformTarget* device = LookThenSwap(dir, "fifo", victim);
@@ -50,16 +50,16 @@ TEST(OutputSteps, AnotherFileInItsPlaceIsRefused) {
     PlatformTarget* target = PlatformExamineTarget((dir / "file.htm").c_str());
     std::filesystem::rename(dir / "file.htm", dir / "moved.htm");
     dir.Write("file.htm", "new");
-    EXPECT_EQ(PlatformOpenInPlace(target, 10), nullptr);
+    EXPECT_EQ(PlatformOpenInPlace(target), nullptr);
     PlatformReleaseTarget(target);
     EXPECT_EQ(ReadFileBytes(dir / "file.htm"), "new");
 
     // The object it saw is opened, and writing stops at what was written.
     target = PlatformExamineTarget((dir / "file.htm").c_str());
-    PlatformOutputFile* file = PlatformOpenInPlace(target, 2);
+    PlatformOutputFile* file = PlatformOpenInPlace(target);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(PlatformWriteOutput(file, "NE", 2));
-    EXPECT_TRUE(PlatformCompleteOutput(file, true));
+    EXPECT_TRUE(PlatformCompleteOutput(file, true).ok);
     PlatformReleaseOutput(file);
     PlatformReleaseTarget(target);
     EXPECT_EQ(ReadFileBytes(dir / "file.htm"), "NE");
@@ -83,8 +83,8 @@ TEST(OutputSteps, AFolderSwappedAfterTheLookUpKeepsThePageInTheFolderSeen) {
     PlatformOutputFile* file = PlatformCreateTemporary(target, true, &created);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(PlatformWriteOutput(file, "new", 3));
-    EXPECT_TRUE(PlatformCompleteOutput(file, false));
-    EXPECT_EQ(PlatformPlaceTemporary(file, target, true, false), PlatformPlaced::Placed);
+    EXPECT_TRUE(PlatformCompleteOutput(file, false).ok);
+    EXPECT_EQ(PlatformPlaceTemporary(file, target, true, false).placed, PlatformPlaced::Placed);
     PlatformReleaseOutput(file);
     PlatformReleaseTarget(target);
     EXPECT_EQ(ReadFileBytes(dir / "victim/out.htm"), "precious");

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/posix/output_target.h"
@@ -126,4 +128,60 @@ bool PlatformIsStandardOutput(const char* path) {
 bool PlatformSameFile(const char* first, const char* second) {
     struct stat one, other;
     return stat(first, &one) == 0 && stat(second, &other) == 0 && SameEntry(one, other);
+}
+
+namespace {
+
+bool InGroup(gid_t group) {
+    if (group == getegid()) return true;
+    const int count = getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// A sticky folder lets only the file's owner, the folder's owner or the
+// superuser remove or replace an entry.
+bool MayReplaceEntry(const PlatformTarget& target) {
+    struct stat folder;
+    if (target.folder < 0 || fstat(target.folder, &folder) != 0) return false;
+    const uid_t self = geteuid();
+    return (folder.st_mode & S_ISVTX) == 0 || self == 0 || target.seen.st_uid == self ||
+           folder.st_uid == self;
+}
+
+bool SameObject(int descriptor, const struct stat& seen) {
+    struct stat now;
+    return fstat(descriptor, &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino;
+}
+
+// The object the target names: a file as looked up, an own stream as held.
+bool TargetObject(const PlatformTarget& target, struct stat* object) {
+    if (target.kind == PlatformTargetKind::OwnStream) return fstat(target.stream, object) == 0;
+    *object = target.seen;
+    return target.kind == PlatformTargetKind::File || target.kind == PlatformTargetKind::Device;
+}
+
+}  // namespace
+
+PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input) {
+    PlatformFileFacts facts{true, true, true, false, false};
+    struct stat object;
+    if (!TargetObject(*target, &object)) return facts;
+    if (target->kind == PlatformTargetKind::File) {
+        const uid_t self = geteuid();
+        facts.ownersKept = self == 0 || (object.st_uid == self && InGroup(object.st_gid));
+        facts.singleLink = object.st_nlink <= 1;
+        facts.renamable = MayReplaceEntry(*target);
+        facts.standardOutput = SameObject(STDOUT_FILENO, object);
+    }
+    facts.input = input != nullptr && SameObject(input->descriptor, object);
+    return facts;
+}
+
+bool PlatformInputIsStandardOutput(PlatformInputFile* input) {
+    struct stat file;
+    return fstat(input->descriptor, &file) == 0 && S_ISREG(file.st_mode) &&
+           SameObject(STDOUT_FILENO, file);
 }

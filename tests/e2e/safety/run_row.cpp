@@ -22,11 +22,16 @@ std::vector<std::string> AsNobody(const std::vector<std::string>& command, const
 }
 
 std::vector<std::string> Command(const SafetyRow& row, const Scene& scene) {
-    std::vector<std::string> arguments = {Typed(row.input), TypedTarget(row)};
+    std::vector<std::string> arguments = {Typed(row.input)};
+    if (!row.target.empty()) arguments.push_back(TypedTarget(row));
     arguments.insert(arguments.end(), row.switches.begin(), row.switches.end());
-    arguments.push_back("/Q");
-    const std::vector<std::string> command = ToolCommand(arguments);
-    return row.asNobody ? AsNobody(command, scene) : command;
+    if (row.quiet) arguments.push_back("/Q");
+    std::vector<std::string> command = ToolCommand(arguments);
+    if (row.asNobody) command = AsNobody(command, scene);
+    command.insert(command.begin(), row.wrapper.begin(), row.wrapper.end());
+    if (row.redirections.empty()) return command;
+    command.insert(command.begin(), {"/bin/sh", "-c", "exec \"$@\" " + row.redirections, "sh"});
+    return command;
 }
 
 bool IsTemporaryName(const std::string& name) { return name.rfind(".pxs", 0) == 0; }
