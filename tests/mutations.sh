@@ -84,7 +84,7 @@ mutate "/Y over a file the user may not write" src/app/output_policy.cpp \
   'if (!facts.writable) return Refused(OutputRefusal::NotWritable);' '' \
   safety_table_test "$row/AFileNobodyMayWriteInAFolderOpenToAll"
 mutate "an ACL inherited from the folder kept" src/platform/posix/file_metadata.cpp \
-  'if (!Has(old, name) || !IsKept(name)) fremovexattr' 'if (!Has(old, name) && !IsKept(name)) fremovexattr' \
+  'if ((!Has(old, name) || !IsKept(name)) && fremovexattr' 'if ((!Has(old, name) && !IsKept(name)) && fremovexattr' \
   safety_table_test "$row/AReplacedFileGainsNoAclFromItsFolder"
 mutate "an append-only folder not told" src/platform/posix/output_files.cpp \
   'if (KeepsEveryEntry(folder)) {' 'if (KeepsEveryEntry(folder) && folder < 0) {' \
@@ -98,4 +98,40 @@ mutate "a standard descriptor closed at start taken as an output" src/platform/p
 mutate "an input rewritten while read taken as it is" src/convert/file_data.cpp \
   'return {same ? LoadFailure::None' 'return {same || true ? LoadFailure::None' \
   safety_table_test "$row/AnInputRewrittenWhileRead"
+mutate "an in-place write begun before its input is read whole" src/app/conversion_run.cpp \
+  'return inMemory || LoadWhole(job_);' 'return true;' \
+  safety_table_test "$row/StandardInputIsTheTargetInAnAppendOnlyFolder"
+mutate "a standard stream that is the input written as the target" src/app/output_policy.cpp \
+  'if (facts.file.input) return Refused(OutputRefusal::TheInput);' '' \
+  safety_table_test "$row/StandardInputNamedAsTheTarget"
+mutate "standard output appending to standard input's file while it is read" src/app/conversion_run.cpp \
+  'job.input->page.file != nullptr && PlatformInputIsStandardOutput(job.input->page.file);' 'false;' \
+  safety_table_test "$row/StandardOutputAppendsToStandardInput"
+mutate "standard output's file written in place" src/app/output_policy.cpp \
+  'const bool inPlaceAllowed = !file.standardOutput;' 'const bool inPlaceAllowed = true;' \
+  safety_table_test "$row/StandardOutputIsATargetWrittenInPlace"
+mutate "a file with other names replaced by rename" src/platform/posix/files.cpp \
+  'facts.singleLink = object.st_nlink <= 1;' 'facts.singleLink = true;' \
+  safety_table_test "$row/AFileWithASecondNameStaysOneFile"
+mutate "metadata a temporary file could not take left behind" src/app/page_output.cpp \
+  'if (!kept.ok) {
+            PlatformReleaseOutput(file);' 'if (false) {
+            PlatformReleaseOutput(file);' \
+  safety_table_test "$row/MetadataUnwritable"
+mutate "free space not checked where blocks cannot be reserved" src/app/output_policy.cpp \
+  'return plan.action != OutputAction::WriteDirectly && !reserved;' 'return false;' \
+  safety_table_test "$row/AFullDiskThatCannotReserveUnderAFileWrittenInPlace"
+mutate "a failed folder sync after the rename not told" src/app/page_output.cpp \
+  'case PlatformPlaced::Placed: outcome.syncError = placement.syncError; break;' \
+  'case PlatformPlaced::Placed: break;' \
+  safety_table_test "$row/AFolderSyncFailsAfterTheRename"
+mutate "a folder opened for search only left unsynced" src/platform/posix/output_files.cpp \
+  'return syncfs(file.descriptor) == 0 ? 0 : errno;' 'return 0;' \
+  safety_table_test "$row/AFolderThatCannotBeReadIsSyncedAnotherWay"
+mutate "the old file's metadata taken at the start only" src/app/page_output.cpp \
+  'const bool keep = output->temporary && output->plan.keepMetadata;' 'const bool keep = false;' \
+  safety_table_test "$row/ATargetNarrowedMeanwhileStaysNarrow"
+mutate "an entry that came meanwhile refused despite /Y" src/app/page_output.cpp \
+  'outcome = output->overwrite ? PlaceOverNewcomer(output)' 'outcome = false ? PlaceOverNewcomer(output)' \
+  safety_table_test "$row/AnEntryThatAppearsMeanwhileWithY"
 exit "$missed"

@@ -146,8 +146,8 @@ void ReportOutputFailure(const char* output, const OutputOutcome& outcome) {
 // The page has taken the old file's place; only its new name may not have
 // reached the disk yet.
 void ReportUnsynced(const char* output, const OutputOutcome& outcome) {
-    PrintMessage(stderr, "WARNING: Output file \"%s\" is written, but its folder could not be "
-                 "synced: %s\n", output, PlatformErrorText(outcome.syncError).c_str());
+    PrintMessage(stderr, "WARNING: Output file \"%s\" is in place, but may not have reached "
+                 "the disk: %s\n", output, PlatformErrorText(outcome.syncError).c_str());
 }
 
 // A page cut short by its input, or by a file that changed meanwhile, is no

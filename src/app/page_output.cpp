@@ -128,6 +128,8 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, std::uint64_t pag
 OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* pageSize,
                              PageOutput* output) {
     *output = PageOutput{};
+    output->path = path;
+    output->overwrite = overwrite;
     output->target = PlatformExamineTarget(path);
     if (output->target == nullptr) return Failed(PlatformLastError());
     const unsigned long writeRefusal = PlatformWriteRefusal(output->target);
@@ -143,6 +145,29 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
         output->file = OpenFor(output, pageSize, &outcome);
     }
     if (outcome.status != OutputStatus::Done) Release(output);
+    return outcome;
+}
+
+// An entry that came by the target's name while the page was written: with
+// "/Y" it is planned for as it is now, and replaced only where a rename
+// keeps all it has.
+OutputOutcome PlaceOverNewcomer(PageOutput* output) {
+    PlatformTarget* now = PlatformExamineTarget(output->path);
+    if (now == nullptr) return Failed(PlatformLastError());
+    const unsigned long writeRefusal = PlatformWriteRefusal(now);
+    const OutputPlan plan = PlanOutput({PlatformKindOfTarget(now), true, PlatformKeepsDanglingLinks(),
+                                        writeRefusal == 0, PlatformFactsOfTarget(now, nullptr)});
+    OutputOutcome outcome{OutputStatus::Exists, OutputRefusal::None, 0, 0};
+    if (plan.action == OutputAction::ReplaceFile) {
+        const PlatformResult kept = PlatformCopyMetadata(output->file, now);
+        const PlatformPlacement placement =
+            kept.ok ? PlatformPlaceTemporary(output->file, now, true, true)
+                    : PlatformPlacement{PlatformPlaced::Failed, kept.error, 0};
+        outcome = placement.placed == PlatformPlaced::Placed
+                      ? OutputOutcome{OutputStatus::Done, OutputRefusal::None, 0, placement.syncError}
+                      : Failed(placement.error);
+    }
+    PlatformReleaseTarget(now);
     return outcome;
 }
 
@@ -163,7 +188,10 @@ OutputOutcome FinishPageOutput(PageOutput* output) {
             PlatformPlaceTemporary(output->file, output->target, replace, output->plan.durable);
         switch (placement.placed) {
             case PlatformPlaced::Placed: outcome.syncError = placement.syncError; break;
-            case PlatformPlaced::Exists: outcome.status = OutputStatus::Exists; break;
+            case PlatformPlaced::Exists:
+                outcome = output->overwrite ? PlaceOverNewcomer(output)
+                                            : OutputOutcome{OutputStatus::Exists, OutputRefusal::None, 0, 0};
+                break;
             case PlatformPlaced::Failed: outcome = Failed(placement.error); break;
         }
     }

@@ -40,6 +40,8 @@ struct OutputOutcome {
 };
 
 struct PageOutput {
+    const char* path = nullptr;
+    bool overwrite = false;  // "/Y"
     PlatformTarget* target = nullptr;
     PlatformOutputFile* file = nullptr;
     OutputPlan plan{};

@@ -205,14 +205,15 @@ PlatformResult PlatformCheckRoom(PlatformOutputFile* file, std::uint64_t size);
 PlatformOutputFile* PlatformOpenDirect(PlatformTarget* target);
 bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count);
 // Ends the writing: a file written in place is cut to what was written; with
-// `durable`, the bytes reach the disk before this returns. The file's
-// handle is closed; what is left of the file stays for the next step.
+// `durable`, the bytes reach the disk before this returns. What is left of
+// the file stays for the next step (a temporary file's metadata may still be
+// copied).
 PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable);
 enum class PlatformPlaced { Placed, Exists, Failed };
 struct [[nodiscard]] PlatformPlacement {
     PlatformPlaced placed;
     unsigned long error;      // why it failed
-    unsigned long syncError;  // placed, but the folder's new entry may not be on the disk
+    unsigned long syncError;  // placed, but the page or its new name may not be on the disk
 };
 // The temporary file takes the target's name. Without `replace` no entry
 // is ever replaced (Exists). With `durable` the folder's new entry reaches

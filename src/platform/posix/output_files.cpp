@@ -24,7 +24,6 @@ struct PlatformOutputFile {
     bool inPlace = false;
     int folder = -1;         // a temporary file's folder: its target's, borrowed
     bool temporary = false;  // a guarded temporary file not yet placed
-    int syncer = -1;         // a placed file's own descriptor, kept to sync its file system by
     off_t written = 0;
     int error = 0;           // the first failure's errno
 };
@@ -128,8 +127,8 @@ PlatformResult FailedWith(int error) { return {false, static_cast<unsigned long>
 int SyncFolder(const PlatformOutputFile& file) {
     if (SystemSync(file.folder) == 0) return 0;
     if (errno != EBADF && errno != EINVAL) return errno;
-    if (file.syncer < 0) return EBADF;
-    return syncfs(file.syncer) == 0 ? 0 : errno;
+    if (file.descriptor < 0) return EBADF;
+    return syncfs(file.descriptor) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -294,10 +293,9 @@ PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
         Checked(file, ftruncate(file->descriptor, file->written) == 0);
     }
     if (file->error == 0 && durable) Checked(file, SystemSync(file->descriptor) == 0);
-    if (file->error == 0 && durable && file->temporary) {
-        file->syncer = fcntl(file->descriptor, F_DUPFD_CLOEXEC, 0);
-    }
-    CloseDescriptor(file);
+    // A temporary file stays open until it is placed: its metadata may still
+    // be taken, and its file system synced through it.
+    if (!file->temporary || file->error != 0) CloseDescriptor(file);
     errno = file->error;
     return file->error == 0 ? Succeeded() : FailedWith(file->error);
 }
@@ -312,14 +310,15 @@ PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarge
                 static_cast<unsigned long>(error), 0};
     }
     file->temporary = false;
-    const int syncError = durable ? SyncFolder(*file) : 0;
+    int syncError = durable ? SyncFolder(*file) : 0;
+    CloseDescriptor(file);
+    if (syncError == 0) syncError = file->error;
     return {PlatformPlaced::Placed, 0, static_cast<unsigned long>(syncError)};
 }
 
 void PlatformReleaseOutput(PlatformOutputFile* file) {
     const int error = errno;
     CloseDescriptor(file);
-    if (file->syncer >= 0) close(file->syncer);
     if (file->temporary) RemoveGuardedFile();
     delete file;
     errno = error;

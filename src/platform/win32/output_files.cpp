@@ -123,6 +123,11 @@ PlatformResult PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* ta
     }
     const DWORD kept = attributes & kKeptAttributes;
     if (kept == 0) return Succeeded();
+    // A temporary file already closed is reached by its name.
+    if (file->handle == INVALID_HANDLE_VALUE) {
+        if (SetFileAttributesW(file->temporary.c_str(), kept)) return Succeeded();
+        return FailedWith(GetLastError());
+    }
     FILE_BASIC_INFO basic{};  // times of 0 stay as they are
     basic.FileAttributes = kept;
     if (SetFileInformationByHandle(file->handle, FileBasicInfo, &basic, sizeof basic)) return Succeeded();

@@ -17,6 +17,7 @@ enum class During {
     Suspended,       // the tool is stopped, seen stopped, and let go on
     InputRewritten,  // another program writes into the input (stopped meanwhile)
     Signal,          // the row's signal is sent to the tool
+    TargetNarrowed,  // the target is made readable by its owner only (stopped meanwhile)
 };
 
 // What is left at a checked path afterwards.

@@ -19,9 +19,6 @@ const char kNoDanglingLinksUnderWine[] =
 const char kNoLinkOwnersUnderWine[] =
     "Wine shows Pixsling.exe a POSIX link as the file it leads to and follows it by itself, so "
     "neither the tool nor the kernel's protection of links in a sticky folder sees whose link it is";
-const char kNoFolderPermissionsUnderWine[] =
-    "setpriv: Wine runs as root here, whom folder permissions do not bind, and will not run as "
-    "another user in root's Wine prefix";
 const char kNoAclsUnderWine[] = "Wine stores no ACLs or extended attributes of a Windows file";
 // Windows programs have no such attribute to ask for; a Windows folder that
 // lets files be made but not removed refuses the temporary file at once,
@@ -84,6 +81,8 @@ Outcome CannotWrite(const std::string& posixReason, const std::string& wineReaso
 }
 
 std::string Sample() { return ReadFileBytes(PIXSLING_SAMPLE); }
+
+unsigned ModeOf(const std::string& path);
 
 void SampleAndOld(Scene& scene, const std::string& target) {
     scene.Write("a.jpg", Sample());
@@ -211,11 +210,11 @@ void AddReadOnlyFolder(std::vector<SafetyRow>& rows) {
     const Case cases[] = {
         {"AWritableFileInAReadOnlyFolder", "ro/out.htm", 0666, 0555, Written()},
         {"AFileNobodyMayWriteInAReadOnlyFolder", "ro/out.htm", 0644, 0555,
-         CannotWrite("Permission denied", "")},
+         CannotWrite("Permission denied", "Access denied.")},
         {"AnImageOntoItselfInAReadOnlyFolder", "ro/self.jpg", 0666, 0555, Written()},
         // A folder open to all would let a rename replace it: "/Y" does not.
         {"AFileNobodyMayWriteInAFolderOpenToAll", "ro/out.htm", 0644, 0777,
-         CannotWrite("Permission denied", "")},
+         CannotWrite("Permission denied", "Access denied.")},
     };
     for (const Case& c : cases) {
         SafetyRow row = Row(c.name, c.file, {"/Y"}, c.outcome);
@@ -232,7 +231,7 @@ void AddReadOnlyFolder(std::vector<SafetyRow>& rows) {
             scene.SetMode("ro", folderMode);
         };
         row.asNobody = true;
-        rows.push_back(PosixOnly(row, kNoFolderPermissionsUnderWine));
+        rows.push_back(row);
     }
 }
 
@@ -284,7 +283,7 @@ void AddAppendOnlyFolder(std::vector<SafetyRow>& rows) {
 // reserved first: a full disk shows while the old file is still whole.
 void AddFullDiskInPlace(std::vector<SafetyRow>& rows) {
     SafetyRow row = Row("AFullDiskUnderAFileWrittenInPlace", "disk/out.htm", {"/Y"},
-                        CannotWrite(kNoSpace, ""));
+                        CannotWrite(kNoSpace, kWineNoSpace));
     row.input = "big.jpg";
     row.needsRoot = true;
     row.asNobody = true;
@@ -295,7 +294,28 @@ void AddFullDiskInPlace(std::vector<SafetyRow>& rows) {
         scene.SetMode("disk/out.htm", 0666);
         scene.SetMode("disk", 0555);
     };
-    rows.push_back(PosixOnly(row, kNoFolderPermissionsUnderWine));
+    rows.push_back(row);
+}
+
+// A file system that cannot reserve blocks (ext2) is checked for free
+// space instead: a page that does not fit leaves the old file whole.
+void AddFullDiskThatCannotReserve(std::vector<SafetyRow>& rows) {
+    SafetyRow row = Row("AFullDiskThatCannotReserveUnderAFileWrittenInPlace", "m/d/o.htm", {"/Y"},
+                        CannotWrite(kNoSpace, ""));
+    row.input = "new.jpg";
+    row.needsRoot = true;
+    row.setUp = [](Scene& scene) {
+        ASSERT_TRUE(scene.MountImage("m", "ext2", 4u << 20));
+        scene.WriteZeros("new.jpg", 3u << 20);
+        scene.MakeFolder("m/d");
+        scene.Write("m/d/o.htm", std::string(100000, 'o'));
+        // All but about 1 MiB taken: the page needs some 4 MiB.
+        scene.Tool({"/bin/dd", "if=/dev/zero", "of=" + (scene / "m/fill"), "bs=64k", "status=none"});
+        const std::string fill = scene / "m/fill";
+        std::filesystem::resize_file(fill, std::filesystem::file_size(fill) - (1u << 20));
+        ASSERT_TRUE(scene.MakeAppendOnly("m/d"));
+    };
+    rows.push_back(PosixOnly(row, kAppendOnlyFaultUnderWine));
 }
 
 // A disk with no inode left for a temporary file is full, not forbidden: an
@@ -348,6 +368,28 @@ void AddMeanwhile(std::vector<SafetyRow>& rows) {
     appears.during = During::EntryAppears;
     appears.setUp = [](Scene& scene) { scene.WriteZeros("big.png", 160u << 20); };
     rows.push_back(appears);
+
+    // With /Y, an entry that came meanwhile is replaced as one there from
+    // the start would be.
+    SafetyRow appearsWithY = Row("AnEntryThatAppearsMeanwhileWithY", "out.htm", {"/Y"}, Written());
+    appearsWithY.input = "big.png";
+    appearsWithY.during = During::EntryAppears;
+    appearsWithY.setUp = appears.setUp;
+    rows.push_back(appearsWithY);
+
+    // The old file's permissions are taken as it is replaced, not as they
+    // were when the run began.
+    Outcome narrowKept = Written();
+    narrowKept.alsoCheck = [](const Scene& scene) { EXPECT_EQ(ModeOf(scene / "out.htm"), 0600u); };
+    SafetyRow narrowed = Row("ATargetNarrowedMeanwhileStaysNarrow", "out.htm", {"/Y"}, narrowKept);
+    narrowed.input = "big.png";
+    narrowed.during = During::TargetNarrowed;
+    narrowed.setUp = [](Scene& scene) {
+        scene.WriteZeros("big.png", 64u << 20);
+        scene.Write("out.htm", "OLD");
+        scene.SetMode("out.htm", 0644);
+    };
+    rows.push_back(PosixOnly(narrowed, kNoOwnersUnderWine));
 
     // A file written to while it is read gives no page: the old target stays.
     Outcome noPage = CannotWrite("", "");
@@ -662,20 +704,22 @@ void AddStandardStreamsAsTarget(std::vector<SafetyRow>& rows) {
     stdinTarget.setUp = SampleOnly;
     rows.push_back(PosixOnly(stdinTarget, "Windows has no /dev/stdin"));
 
-    // Standard output appends to standard input's file: the page of the
-    // image as it was is appended, as for a named input.
+    // Standard output appends to standard input's file, larger than one
+    // read: the page of the image as it was is appended, as for a named
+    // input.
+    const std::string large = Sample() + std::string(3 << 20, 'x');
     Outcome appended = Written();
     appended.left = Left::Checked;
-    appended.alsoCheck = [](const Scene& scene) {
-        const std::string page = PageFromStandardInput(scene, Sample());
+    appended.alsoCheck = [large](const Scene& scene) {
+        const std::string page = PageFromStandardInput(scene, large);
         std::string withoutEnd = page.substr(0, page.size() - 2) + "\n";
         if (kUnderWine) withoutEnd = Stdout(withoutEnd);
-        EXPECT_TRUE(ReadFileBytes(scene / "a.jpg") == Sample() + withoutEnd);
+        EXPECT_TRUE(ReadFileBytes(scene / "a.jpg") == large + withoutEnd);
     };
     SafetyRow appendsToInput = Row("StandardOutputAppendsToStandardInput", "", {}, appended);
     appendsToInput.input = "-";
     appendsToInput.redirections = "<a.jpg >>a.jpg";
-    appendsToInput.setUp = SampleOnly;
+    appendsToInput.setUp = [large](Scene& scene) { scene.Write("a.jpg", large); };
     rows.push_back(appendsToInput);
 
     // Standard output is the target written in place: the messages would
@@ -703,8 +747,8 @@ void AddStandardStreamsAsTarget(std::vector<SafetyRow>& rows) {
 // the run counts as written.
 void AddFailuresAfterTheRename(std::vector<SafetyRow>& rows) {
     Outcome warned = Written();
-    warned.errorLine = "WARNING: Output file \"o.htm\" is written, but its folder could not be synced: "
-                       "Input/output error";
+    warned.errorLine = "WARNING: Output file \"o.htm\" is in place, but may not have reached "
+                       "the disk: Input/output error";
     SafetyRow fsync = Row("AFolderSyncFailsAfterTheRename", "o.htm", {"/Y"}, warned);
     fsync.wrapper = {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=2"};
     fsync.setUp = [](Scene& scene) { SampleAndOld(scene, "o.htm"); };
@@ -713,8 +757,8 @@ void AddFailuresAfterTheRename(std::vector<SafetyRow>& rows) {
     // A folder its user may write but not read is synced through the file
     // system (a failing syncfs shows that it was asked).
     Outcome viaSyncfs = Written("w/o.htm");
-    viaSyncfs.errorLine = "WARNING: Output file \"w/o.htm\" is written, but its folder could not be "
-                          "synced: Input/output error";
+    viaSyncfs.errorLine = "WARNING: Output file \"w/o.htm\" is in place, but may not have reached "
+                          "the disk: Input/output error";
     SafetyRow unreadable = Row("AFolderThatCannotBeReadIsSyncedAnotherWay", "w/o.htm", {"/Y"}, viaSyncfs);
     unreadable.wrapper = {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "inject=syncfs:error=EIO"};
     unreadable.asNobody = true;
@@ -736,6 +780,7 @@ std::vector<SafetyRow> SafetyRows() {
     std::vector<SafetyRow> rows;
     for (const auto add : {AddPlainTargets, AddDevices, AddLinks, AddSharedFolderLinks,
                            AddReadOnlyFolder, AddAppendOnlyFolder, AddFullDiskInPlace,
+                           AddFullDiskThatCannotReserve,
                            AddNoRoomForATemporaryFile, AddFullDiskAtALongPath, AddMeanwhile,
                            AddSignals, AddAcls, AddOwners, AddWritersWhoCannotGiveOwners,
                            AddHardLinks, AddMetadataThatCannotBeCopied, AddStandardStreamsAsTarget,

@@ -30,6 +30,10 @@ public:
     // A small tmpfs at `name`, unmounted at the end; false where the system
     // refuses to mount it.
     bool Mount(const std::string& name, const std::string& options);
+    // A file system of `type` ("ext2") in an image of `size` bytes, mounted
+    // at `name` through a loop device and unmounted at the end; false where
+    // it cannot be made or mounted.
+    bool MountImage(const std::string& name, const std::string& type, unsigned long long size);
     // `chattr +a` on a folder, taken off at the end.
     bool MakeAppendOnly(const std::string& name);
 
