@@ -720,7 +720,9 @@ void AddStandardStreamsAsTarget(std::vector<SafetyRow>& rows) {
     appendsToInput.input = "-";
     appendsToInput.redirections = "<a.jpg >>a.jpg";
     appendsToInput.setUp = [large](Scene& scene) { scene.Write("a.jpg", large); };
-    rows.push_back(appendsToInput);
+    rows.push_back(PosixOnly(appendsToInput,
+                             "Wine passes a redirected standard input or output as a handle that tells "
+                             "neither its identity nor its size, so the two cannot be seen to be one file"));
 
     // Standard output is the target written in place: the messages would
     // land in the page.
