@@ -44,9 +44,12 @@ OutputPlan PlanOutput(const OutputFacts& facts) {
             return Plain(OutputAction::CreateFile);
         case PlatformTargetKind::OwnStream:
         case PlatformTargetKind::Device:
-            // A stream that reads the input would be written over as it is read.
-            if (facts.file.input) return Refused(OutputRefusal::TheInput);
-            return Plain(OutputAction::WriteDirectly);
+            if (!facts.file.input) return Plain(OutputAction::WriteDirectly);
+            // The input itself: a stream that appends gets the page after
+            // it, read whole first; any other would be written over as it
+            // is read.
+            if (!facts.file.appends) return Refused(OutputRefusal::TheInput);
+            return {OutputAction::WriteDirectly, OutputRefusal::None, false, false, true, false};
         case PlatformTargetKind::Folder: return Refused(OutputRefusal::Folder);
         case PlatformTargetKind::Missing:
         case PlatformTargetKind::Unknown: break;

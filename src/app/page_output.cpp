@@ -91,6 +91,10 @@ PlatformOutputFile* OpenBeside(PageOutput* output, PageMeasure* pageSize, Output
 }
 
 PlatformOutputFile* OpenFor(PageOutput* output, PageMeasure* pageSize, OutputOutcome* outcome) {
+    if (output->plan.readWholeFirst && !pageSize->ReadWhole()) {
+        outcome->status = OutputStatus::Unmeasured;
+        return nullptr;
+    }
     switch (output->plan.action) {
         case OutputAction::WriteDirectly: {
             PlatformOutputFile* file = PlatformOpenDirect(output->target);
@@ -99,10 +103,6 @@ PlatformOutputFile* OpenFor(PageOutput* output, PageMeasure* pageSize, OutputOut
         }
         case OutputAction::WriteInPlace: return OpenInPlace(output, pageSize, outcome);
         default: break;
-    }
-    if (output->plan.readWholeFirst && !pageSize->ReadWhole()) {
-        outcome->status = OutputStatus::Unmeasured;
-        return nullptr;
     }
     return OpenBeside(output, pageSize, outcome);
 }

@@ -173,6 +173,7 @@ struct PlatformFileFacts {
     bool renamable;       // this process may put another file over its entry
     bool standardOutput;  // standard output writes to it
     bool input;           // it is the open input (a file, or the stream it is read from)
+    bool appends;         // an own stream that writes at the file's end whatever was read
 };
 // `input` may be null when the input is read and closed already.
 PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input);

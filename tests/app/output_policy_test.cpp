@@ -12,13 +12,14 @@ using Action = OutputAction;
 using Refusal = OutputRefusal;
 
 // What the platform may report of an existing file.
-constexpr PlatformFileFacts kPlain{true, true, true, false, false};
-constexpr PlatformFileFacts kOwnersLost{false, true, true, false, false};
-constexpr PlatformFileFacts kLinked{true, false, true, false, false};
-constexpr PlatformFileFacts kStickyOthers{true, true, false, false, false};
-constexpr PlatformFileFacts kStdout{true, true, true, true, false};
-constexpr PlatformFileFacts kOwnersLostStdout{false, true, true, true, false};
-constexpr PlatformFileFacts kInput{true, true, true, false, true};
+constexpr PlatformFileFacts kPlain{true, true, true, false, false, false};
+constexpr PlatformFileFacts kOwnersLost{false, true, true, false, false, false};
+constexpr PlatformFileFacts kLinked{true, false, true, false, false, false};
+constexpr PlatformFileFacts kStickyOthers{true, true, false, false, false, false};
+constexpr PlatformFileFacts kStdout{true, true, true, true, false, false};
+constexpr PlatformFileFacts kOwnersLostStdout{false, true, true, true, false, false};
+constexpr PlatformFileFacts kInput{true, true, true, false, true, false};
+constexpr PlatformFileFacts kAppendingInput{true, true, true, false, true, true};
 
 struct Row {
     Kind kind;
@@ -71,6 +72,8 @@ const Row kRows[] = {
     {Kind::OwnStream, true, true, true, kPlain, Action::WriteDirectly, Refusal::None, false, false, false},
     // A stream that is the input would be written over as it is read.
     {Kind::OwnStream, true, true, true, kInput, Action::Refuse, Refusal::TheInput, false, false, false},
+    // ... unless it appends: then the page goes after the input, read first.
+    {Kind::OwnStream, true, true, true, kAppendingInput, Action::WriteDirectly, Refusal::None, false, false, true},
     {Kind::Device, true, false, true, kPlain, Action::WriteDirectly, Refusal::None, false, false, false},
     {Kind::Folder, true, true, true, kPlain, Action::Refuse, Refusal::Folder, false, false, false},
     // What cannot be established is never written, "/Y" or not.
@@ -84,7 +87,7 @@ std::string Where(const Row& row) {
            std::to_string(row.overwrite) + ", links " + std::to_string(row.keepsDanglingLinks) +
            ", writable " + std::to_string(row.writable) + ", facts " + std::to_string(f.ownersKept) +
            std::to_string(f.singleLink) + std::to_string(f.renamable) +
-           std::to_string(f.standardOutput) + std::to_string(f.input);
+           std::to_string(f.standardOutput) + std::to_string(f.input) + std::to_string(f.appends);
 }
 
 TEST(OutputPolicy, EachTargetGetsItsTreatment) {

@@ -166,7 +166,7 @@ bool TargetObject(const PlatformTarget& target, struct stat* object) {
 }  // namespace
 
 PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input) {
-    PlatformFileFacts facts{true, true, true, false, false};
+    PlatformFileFacts facts{true, true, true, false, false, false};
     struct stat object;
     if (!TargetObject(*target, &object)) return facts;
     if (target->kind == PlatformTargetKind::File) {
@@ -177,6 +177,10 @@ PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformIn
         facts.standardOutput = SameObject(STDOUT_FILENO, object);
     }
     facts.input = input != nullptr && SameObject(input->descriptor, object);
+    if (target->kind == PlatformTargetKind::OwnStream) {
+        const int flags = fcntl(target->stream, F_GETFL);
+        facts.appends = flags != -1 && (flags & O_APPEND) != 0;
+    }
     return facts;
 }
 

@@ -110,7 +110,7 @@ bool IdentityOfHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION* information) {
 // A replacement takes the old file's access control list, streams and
 // attributes (ReplaceFileW): what it cannot keep is a second name.
 PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input) {
-    PlatformFileFacts facts{true, true, true, false, false};
+    PlatformFileFacts facts{true, true, true, false, false, false};
     if (target->kind != PlatformTargetKind::File) return facts;
     facts.singleLink = target->seen.nNumberOfLinks <= 1;
     BY_HANDLE_FILE_INFORMATION other{};
