@@ -99,10 +99,10 @@ mutate "an input rewritten while read taken as it is" src/convert/file_data.cpp 
   'return {same ? LoadFailure::None' 'return {same || true ? LoadFailure::None' \
   safety_table_test "$row/AnInputRewrittenWhileRead"
 mutate "an in-place write begun before its input is read whole" src/app/conversion_run.cpp \
-  'return inMemory || LoadWhole(job_);' 'return true;' \
+  'return inMemory || LoadWhole(job_);' 'return inMemory || true;' \
   safety_table_test "$row/StandardInputIsTheTargetInAnAppendOnlyFolder"
 mutate "a standard stream that is the input written as the target" src/app/output_policy.cpp \
-  'if (facts.file.input) return Refused(OutputRefusal::TheInput);' '' \
+  'if (!facts.file.appends) return Refused(OutputRefusal::TheInput);' '' \
   safety_table_test "$row/StandardInputNamedAsTheTarget"
 mutate "standard output appending to standard input's file while it is read" src/app/conversion_run.cpp \
   'job.input->page.file != nullptr && PlatformInputIsStandardOutput(job.input->page.file);' 'false;' \
@@ -119,7 +119,8 @@ mutate "metadata a temporary file could not take left behind" src/app/page_outpu
             PlatformReleaseOutput(file);' \
   safety_table_test "$row/MetadataUnwritable"
 mutate "free space not checked where blocks cannot be reserved" src/app/output_policy.cpp \
-  'return plan.action != OutputAction::WriteDirectly && !reserved;' 'return false;' \
+  'return plan.action != OutputAction::WriteDirectly && !reserved;' \
+  'return plan.action == OutputAction::WriteDirectly && !reserved;' \
   safety_table_test "$row/AFullDiskThatCannotReserveUnderAFileWrittenInPlace"
 mutate "a failed folder sync after the rename not told" src/app/page_output.cpp \
   'case PlatformPlaced::Placed: outcome.syncError = placement.syncError; break;' \
