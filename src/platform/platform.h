@@ -229,8 +229,6 @@ bool PlatformInputIsStandardOutput(PlatformInputFile* input);
 
 // True when both paths name one and the same existing file.
 bool PlatformSameFile(const char* first, const char* second);
-// True when standard output writes to the existing file that `path` names.
-bool PlatformIsStandardOutput(const char* path);
 
 // ---- Names in the HTML ---------------------------------------------------
 // The bytes that a name (already HTML-escaped) takes in the HTML page.

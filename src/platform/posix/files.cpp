@@ -119,12 +119,6 @@ void PlatformCloseInput(PlatformInputFile* file) {
     delete file;
 }
 
-bool PlatformIsStandardOutput(const char* path) {
-    struct stat file, output;
-    return fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode) && stat(path, &file) == 0 &&
-           SameEntry(file, output);
-}
-
 bool PlatformSameFile(const char* first, const char* second) {
     struct stat one, other;
     return stat(first, &one) == 0 && stat(second, &other) == 0 && SameEntry(one, other);
