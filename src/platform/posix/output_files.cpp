@@ -24,6 +24,10 @@ struct PlatformOutputFile {
     bool inPlace = false;
     int folder = -1;         // a temporary file's folder: its target's, borrowed
     bool temporary = false;  // a guarded temporary file not yet placed
+    // A temporary file's second descriptor, kept once the writing one is
+    // closed (its failure reported): for its metadata and for syncing its
+    // file system after the rename.
+    int kept = -1;
     off_t written = 0;
     int error = 0;           // the first failure's errno
 };
@@ -127,8 +131,8 @@ PlatformResult FailedWith(int error) { return {false, static_cast<unsigned long>
 int SyncFolder(const PlatformOutputFile& file) {
     if (SystemSync(file.folder) == 0) return 0;
     if (errno != EBADF && errno != EINVAL) return errno;
-    if (file.descriptor < 0) return EBADF;
-    return syncfs(file.descriptor) == 0 ? 0 : errno;
+    if (file.kept < 0) return EBADF;
+    return syncfs(file.kept) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -198,7 +202,8 @@ PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool replaci
 }
 
 PlatformResult PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target) {
-    const int error = CopyFileMetadata(file->descriptor, target->folder, target->name);
+    const int descriptor = file->descriptor >= 0 ? file->descriptor : file->kept;
+    const int error = CopyFileMetadata(descriptor, target->folder, target->name);
     return error == 0 ? Succeeded() : FailedWith(error);
 }
 
@@ -293,9 +298,8 @@ PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
         Checked(file, ftruncate(file->descriptor, file->written) == 0);
     }
     if (file->error == 0 && durable) Checked(file, SystemSync(file->descriptor) == 0);
-    // A temporary file stays open until it is placed: its metadata may still
-    // be taken, and its file system synced through it.
-    if (!file->temporary || file->error != 0) CloseDescriptor(file);
+    if (file->error == 0 && file->temporary) file->kept = fcntl(file->descriptor, F_DUPFD_CLOEXEC, 0);
+    CloseDescriptor(file);
     errno = file->error;
     return file->error == 0 ? Succeeded() : FailedWith(file->error);
 }
@@ -310,15 +314,14 @@ PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarge
                 static_cast<unsigned long>(error), 0};
     }
     file->temporary = false;
-    int syncError = durable ? SyncFolder(*file) : 0;
-    CloseDescriptor(file);
-    if (syncError == 0) syncError = file->error;
+    const int syncError = durable ? SyncFolder(*file) : 0;
     return {PlatformPlaced::Placed, 0, static_cast<unsigned long>(syncError)};
 }
 
 void PlatformReleaseOutput(PlatformOutputFile* file) {
     const int error = errno;
     CloseDescriptor(file);
+    if (file->kept >= 0) close(file->kept);
     if (file->temporary) RemoveGuardedFile();
     delete file;
     errno = error;
