@@ -172,8 +172,12 @@ PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformIn
     }
     facts.input = input != nullptr && SameObject(input->descriptor, object);
     if (target->kind == PlatformTargetKind::OwnStream) {
+        // A descriptor open for reading only is no output at all (the input's
+        // own among them): writing it fails as it is.
         const int flags = fcntl(target->stream, F_GETFL);
-        facts.appends = flags != -1 && (flags & O_APPEND) != 0;
+        const bool writes = flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+        facts.input = facts.input && writes;
+        facts.appends = writes && (flags & O_APPEND) != 0;
     }
     return facts;
 }
