@@ -103,7 +103,7 @@ mutate "/Y over a file the user may not write" src/app/output_policy.cpp \
   'if (!facts.writable) return Refused(OutputRefusal::NotWritable);' '' \
   safety_table_test "$row/AFileNobodyMayWriteInAFolderOpenToAll"
 mutate "an ACL inherited from the folder kept" src/platform/posix/file_metadata.cpp \
-  'if (!Has(old, name) || !IsKept(name)) fremovexattr' 'if (!Has(old, name) && !IsKept(name)) fremovexattr' \
+  'if ((!Has(old, name) || !IsKept(name)) && fremovexattr' 'if ((!Has(old, name) && !IsKept(name)) && fremovexattr' \
   safety_table_test "$row/AReplacedFileGainsNoAclFromItsFolder"
 mutate "an append-only folder not told" src/platform/posix/output_files.cpp \
   'if (KeepsEveryEntry(folder)) {' 'if (KeepsEveryEntry(folder) && folder < 0) {' \
@@ -187,6 +187,43 @@ mutate "an input without an extension that cannot be opened refused for its type
 mutate "a page shown on a terminal with its name's control characters" src/app/run_input.cpp \
   '== nullptr && PlatformIsTerminal(stdout);' '== nullptr && !PlatformIsTerminal(stdout);' \
   conventions_term_test Conventions.ControlCharactersInANameNeverDriveTheTerminalFromThePage
+mutate "an in-place write begun before its input is read whole" src/app/conversion_run.cpp \
+  'return inMemory || LoadWhole(job_);' 'return inMemory || true;' \
+  safety_table_test "$row/StandardInputIsTheTargetInAnAppendOnlyFolder"
+mutate "a standard stream that is the input written as the target" src/app/output_policy.cpp \
+  'if (!facts.file.appends) return Refused(OutputRefusal::TheInput);' '' \
+  safety_table_test "$row/StandardInputNamedAsTheTarget"
+mutate "standard output appending to standard input's file while it is read" src/app/conversion_run.cpp \
+  'job.input->page.file != nullptr && PlatformInputIsStandardOutput(job.input->page.file);' 'false;' \
+  safety_table_test "$row/StandardOutputAppendsToStandardInput"
+mutate "standard output's file written in place" src/app/output_policy.cpp \
+  'const bool inPlaceAllowed = !file.standardOutput;' 'const bool inPlaceAllowed = true;' \
+  safety_table_test "$row/StandardOutputIsATargetWrittenInPlace"
+mutate "a file with other names replaced by rename" src/platform/posix/files.cpp \
+  'facts.singleLink = object.st_nlink <= 1;' 'facts.singleLink = true;' \
+  safety_table_test "$row/AFileWithASecondNameStaysOneFile"
+mutate "metadata a temporary file could not take left behind" src/app/page_output.cpp \
+  'if (!kept.ok) {
+            PlatformReleaseOutput(file);' 'if (false) {
+            PlatformReleaseOutput(file);' \
+  safety_table_test "$row/MetadataUnwritable"
+mutate "free space not checked where blocks cannot be reserved" src/app/output_policy.cpp \
+  'return plan.action != OutputAction::WriteDirectly && !reserved;' \
+  'return plan.action == OutputAction::WriteDirectly && !reserved;' \
+  safety_table_test "$row/AFullDiskThatCannotReserveUnderAFileWrittenInPlace"
+mutate "a failed folder sync after the rename not told" src/app/page_output.cpp \
+  'case PlatformPlaced::Placed: outcome.syncError = placement.syncError; break;' \
+  'case PlatformPlaced::Placed: break;' \
+  safety_table_test "$row/AFolderSyncFailsAfterTheRename"
+mutate "a folder opened for search only left unsynced" src/platform/posix/output_files.cpp \
+  'return syncfs(file.descriptor) == 0 ? 0 : errno;' 'return 0;' \
+  safety_table_test "$row/AFolderThatCannotBeReadIsSyncedAnotherWay"
+mutate "the old file's metadata taken at the start only" src/app/page_output.cpp \
+  'const bool keep = output->temporary && output->plan.keepMetadata;' 'const bool keep = false;' \
+  safety_table_test "$row/ATargetNarrowedMeanwhileStaysNarrow"
+mutate "an entry that came meanwhile refused despite /Y" src/app/page_output.cpp \
+  'outcome = output->overwrite ? PlaceOverNewcomer(output)' 'outcome = false ? PlaceOverNewcomer(output)' \
+  safety_table_test "$row/AnEntryThatAppearsMeanwhileWithY"
 # ---- The run -----------------------------------------------------------------
 # The tool and the test program TARGET as one hash: an end-to-end row's bug
 # is in the tool, a unit row's in the test program.

@@ -74,12 +74,18 @@ bool LoadWhole(PageJob* job) {
     return false;
 }
 
-// The page's exact size, for a file written in place: a stream still
-// running is read whole first, since the space must be reserved before the
-// old file is touched.
+// The input as the output sees it: read whole before a file is written in
+// place (the space is reserved first, and no failed read may leave half a
+// page) or before the input itself is replaced.
 class JobMeasure : public PageMeasure {
 public:
     explicit JobMeasure(PageJob* job) : job_(job) {}
+    PlatformInputFile* Input() override { return job_->input->page.file; }
+    bool ReadWhole() override {
+        const RunInput& input = *job_->input;
+        const bool inMemory = job_->whole != nullptr || (input.page.stream && input.head.ended);
+        return inMemory || LoadWhole(job_);
+    }
     bool Measure(std::uint64_t* size) override {
         if (KnownCount(*job_) < 0 && !LoadWhole(job_)) return false;
         const RunSettings& settings = *job_->settings;
@@ -121,6 +127,9 @@ std::string ReasonFor(const OutputOutcome& outcome) {
         case OutputRefusal::Folder: return "It is a folder";
         case OutputRefusal::DanglingLinkKept:
             return "It is a link that leads nowhere, which this system cannot write through";
+        case OutputRefusal::StandardOutput:
+            return "It is standard output, which takes this run's messages";
+        case OutputRefusal::TheInput: return "It is the input, which it would overwrite";
         case OutputRefusal::None:
         case OutputRefusal::Unknown:
         case OutputRefusal::NotWritable: break;
@@ -138,6 +147,13 @@ void ReportOutputFailure(const char* output, const OutputOutcome& outcome) {
                  ReasonFor(outcome).c_str());
 }
 
+// The page has taken the old file's place; only its new name may not have
+// reached the disk yet.
+void ReportUnsynced(const char* output, const OutputOutcome& outcome) {
+    PrintMessage(stderr, "WARNING: Output file \"%s\" is in place, but may not have reached "
+                 "the disk: %s\n", output, PlatformErrorText(outcome.syncError).c_str());
+}
+
 // A page cut short by its input, or by a file that changed meanwhile, is no
 // page: the read's failure is what is reported.
 bool InputFailed(const PageJob& job, const PageWritten* written) {
@@ -146,15 +162,9 @@ bool InputFailed(const PageJob& job, const PageWritten* written) {
     return true;
 }
 
-// Standard input is never one of the files named on the command line.
-bool SameAsOutput(const PageJob& job, const char* output) {
-    return !job.input->standard && PlatformSameFile(job.input->path, output);
-}
-
 bool WriteToFile(PageJob& job) {
     const RunSettings& settings = *job.settings;
     const char* output = settings.positional[1];
-    if (SameAsOutput(job, output) && !LoadWhole(&job)) return false;
     PageOutput target;
     JobMeasure pageSize(&job);
     OutputOutcome outcome = OpenPageOutput(output, settings.overwrite, &pageSize, &target);
@@ -173,7 +183,7 @@ bool WriteToFile(PageJob& job) {
     }
     if (written.sinkFailed) {
         AbandonPageOutput(&target);
-        outcome = {OutputStatus::Failed, OutputRefusal::None, sink.Error()};
+        outcome = {OutputStatus::Failed, OutputRefusal::None, sink.Error(), 0};
     } else {
         outcome = FinishPageOutput(&target);
     }
@@ -181,6 +191,7 @@ bool WriteToFile(PageJob& job) {
         ReportOutputFailure(output, outcome);
         return false;
     }
+    if (outcome.syncError != 0) ReportUnsynced(output, outcome);
     if (settings.messages) PrintMessage(stdout, "%s Wrote:   \"%s\"\n", PlatformProgressMark(), output);
     return true;
 }
@@ -205,7 +216,8 @@ std::size_t StandardOutputChunk(const PageJob& job) {
 // appends to the input itself would feed the page back into the read.
 bool WriteToStandardOutput(PageJob& job) {
     StandardOutputSink sink;
-    const bool appendsToInput = !job.input->standard && PlatformIsStandardOutput(job.input->path);
+    const bool appendsToInput =
+        job.input->page.file != nullptr && PlatformInputIsStandardOutput(job.input->page.file);
     if (appendsToInput && !LoadWhole(&job)) return false;
     PageWritten written = WriteFrom(job, &sink, StandardOutputChunk(job));
     if (written.sinkFailed || InputFailed(job, &written)) return false;

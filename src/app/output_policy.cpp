@@ -2,33 +2,54 @@
 
 namespace {
 
-OutputPlan Refused(OutputRefusal why) { return {OutputAction::Refuse, why, false, false}; }
+OutputPlan Refused(OutputRefusal why) {
+    return {OutputAction::Refuse, why, false, false, false, false};
+}
+
+OutputPlan Plain(OutputAction action) { return {action, OutputRefusal::None, false, false, false, false}; }
+
+// A rename gives the page a new inode: it keeps what the old file had only
+// where this process can give all of it again and nothing else shares the
+// old inode. Writing in place keeps everything, but must not take the run's
+// own messages.
+OutputPlan PlanReplacement(const OutputFacts& facts) {
+    const PlatformFileFacts& file = facts.file;
+    // "/Y" replaces what the user could overwrite, nothing more: a folder's
+    // permissions alone would let a read-only file, or another user's, be
+    // replaced by rename.
+    if (!facts.writable) return Refused(OutputRefusal::NotWritable);
+    const bool inPlaceAllowed = !file.standardOutput;
+    const bool renameKeepsAll = file.ownersKept && file.singleLink && file.renamable;
+    if (renameKeepsAll) {
+        return {OutputAction::ReplaceFile, OutputRefusal::None, true, true, file.input, inPlaceAllowed};
+    }
+    if (!inPlaceAllowed) return Refused(OutputRefusal::StandardOutput);
+    return {OutputAction::WriteInPlace, OutputRefusal::None, true, false, true, true};
+}
 
 }  // namespace
 
 OutputPlan PlanOutput(const OutputFacts& facts) {
     const PlatformTargetKind kind = facts.kind;
     if (kind == PlatformTargetKind::Unknown) return Refused(OutputRefusal::Unknown);
-    if (kind == PlatformTargetKind::Missing) {
-        return {OutputAction::CreateFile, OutputRefusal::None, false, false};
-    }
+    if (kind == PlatformTargetKind::Missing) return Plain(OutputAction::CreateFile);
     // Every entry, whatever it is, is the user's until "/Y" says otherwise.
-    if (!facts.overwrite) return {OutputAction::AlreadyExists, OutputRefusal::None, false, false};
+    if (!facts.overwrite) return Plain(OutputAction::AlreadyExists);
     switch (kind) {
-        case PlatformTargetKind::File:
-            // "/Y" replaces what the user could overwrite, nothing more: a
-            // folder's permissions alone would let a read-only file, or
-            // another user's, be replaced by rename.
-            if (!facts.writable) return Refused(OutputRefusal::NotWritable);
-            return {OutputAction::ReplaceFile, OutputRefusal::None, true, true};
+        case PlatformTargetKind::File: return PlanReplacement(facts);
         case PlatformTargetKind::DanglingLink:
             // The link stays and its target is made; where the system cannot
             // do that, replacing the link would lose it silently.
             if (!facts.keepsDanglingLinks) return Refused(OutputRefusal::DanglingLinkKept);
-            return {OutputAction::CreateFile, OutputRefusal::None, false, false};
+            return Plain(OutputAction::CreateFile);
         case PlatformTargetKind::OwnStream:
         case PlatformTargetKind::Device:
-            return {OutputAction::WriteDirectly, OutputRefusal::None, false, false};
+            if (!facts.file.input) return Plain(OutputAction::WriteDirectly);
+            // The input itself: a stream that appends gets the page after
+            // it, read whole first; any other would be written over as it
+            // is read.
+            if (!facts.file.appends) return Refused(OutputRefusal::TheInput);
+            return {OutputAction::WriteDirectly, OutputRefusal::None, false, false, true, false};
         case PlatformTargetKind::Folder: return Refused(OutputRefusal::Folder);
         case PlatformTargetKind::Missing:
         case PlatformTargetKind::Unknown: break;
@@ -36,6 +57,16 @@ OutputPlan PlanOutput(const OutputFacts& facts) {
     return Refused(OutputRefusal::Unknown);
 }
 
-bool MayWriteInPlace(const OutputPlan& plan, PlatformCreated outcome) {
-    return plan.action == OutputAction::ReplaceFile && outcome == PlatformCreated::NoPermission;
+bool MayWriteInPlace(const OutputPlan& plan, TemporarySetback setback) {
+    return plan.action == OutputAction::ReplaceFile && plan.inPlaceAllowed &&
+           setback != TemporarySetback::Failed;
+}
+
+OutputRefusal InPlaceRefusal(const OutputPlan& plan, TemporarySetback setback) {
+    const bool wanted = plan.action == OutputAction::ReplaceFile && setback != TemporarySetback::Failed;
+    return wanted && !plan.inPlaceAllowed ? OutputRefusal::StandardOutput : OutputRefusal::None;
+}
+
+bool MustCheckRoom(const OutputPlan& plan, bool reserved) {
+    return plan.action != OutputAction::WriteDirectly && !reserved;
 }

@@ -10,6 +10,7 @@ enum class OutputAction {
     WriteDirectly,  // a stream or a device, which no temporary file can stand for
     CreateFile,     // a temporary file, put in place without replacing anything
     ReplaceFile,    // a temporary file, put over the existing file
+    WriteInPlace,   // the existing file itself, rewritten: no rename could keep what it has
 };
 
 enum class OutputRefusal {
@@ -18,6 +19,8 @@ enum class OutputRefusal {
     Folder,              // a folder is never replaced by a page
     DanglingLinkKept,    // this system cannot write a link's target and keep the link
     NotWritable,         // the file is one this process may not write: the reason is the system's
+    StandardOutput,      // written in place, it would take this run's own messages
+    TheInput,            // a stream that is the input itself, which it would overwrite as it is read
 };
 
 struct OutputPlan {
@@ -27,8 +30,15 @@ struct OutputPlan {
     // where an old file is given up for it.
     bool durable;
     // Owner, group, permissions, ACL, extended and file attributes of the
-    // replaced file.
+    // replaced file, taken as it is replaced.
     bool keepMetadata;
+    // The input is read whole before the target is touched: it is the
+    // target, or the target is rewritten in place, where a failed read part
+    // way would leave half a page.
+    bool readWholeFirst;
+    // Where a temporary file turns out impossible, the file may be written
+    // in place instead.
+    bool inPlaceAllowed;
 };
 
 // What the platform saw of a target.
@@ -37,12 +47,28 @@ struct OutputFacts {
     bool overwrite;           // "/Y"
     bool keepsDanglingLinks;  // a dangling link's target can be made, the link kept
     bool writable;            // an existing file may be written by this process
+    PlatformFileFacts file;   // an existing file's (or an own stream's) standing
 };
 
 OutputPlan PlanOutput(const OutputFacts& facts);
 
-// Whether a target may be written in place when no temporary file could be
-// made beside it: only a file to be replaced, and only where a temporary
-// file is refused for lack of permission (a full disk is no such reason:
-// writing in place would then destroy the old file).
-bool MayWriteInPlace(const OutputPlan& plan, PlatformCreated outcome);
+// Why a temporary file could not stand in for the target.
+enum class TemporarySetback {
+    NoPermission,    // the folder takes no file that could be removed again
+    Failed,          // any other failure: a full disk, a folder out of entries
+    MetadataNotKept, // it could not be given the old file's owner, group, ACL or attributes
+};
+
+// Whether the target may then be written in place: only a file to be
+// replaced, only where renaming is refused or could not keep what the file
+// has (a full disk is no such reason: writing in place would then destroy
+// the old file), and only where writing in place is safe at all.
+bool MayWriteInPlace(const OutputPlan& plan, TemporarySetback setback);
+// Why a replacement refused in place gives no page, where the policy says
+// rather than the setback's own reason: only standard output's file, which
+// would take the run's messages.
+OutputRefusal InPlaceRefusal(const OutputPlan& plan, TemporarySetback setback);
+
+// Whether the free space must be checked before writing in place: where the
+// system could not reserve the page's blocks.
+bool MustCheckRoom(const OutputPlan& plan, bool reserved);

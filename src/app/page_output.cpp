@@ -2,11 +2,13 @@
 
 namespace {
 
-OutputOutcome Failed(unsigned long error) { return {OutputStatus::Failed, OutputRefusal::None, error}; }
+OutputOutcome Failed(unsigned long error) { return {OutputStatus::Failed, OutputRefusal::None, error, 0}; }
 
 class KnownSize : public PageMeasure {
 public:
     explicit KnownSize(std::uint64_t size) : size_(size) {}
+    PlatformInputFile* Input() override { return nullptr; }
+    bool ReadWhole() override { return true; }
     bool Measure(std::uint64_t* size) override {
         *size = size_;
         return true;
@@ -23,38 +25,96 @@ void Release(PageOutput* output) {
     output->target = nullptr;
 }
 
-// A temporary file beside the target; in the target itself only where the
-// policy allows it. The reason given is the temporary file's.
-PlatformOutputFile* OpenBeside(PageOutput* output, PageMeasure* pageSize, OutputOutcome* outcome) {
-    PlatformCreated created = PlatformCreated::Failed;
-    PlatformOutputFile* file = PlatformCreateTemporary(output->target, output->plan.keepMetadata, &created);
-    if (file != nullptr) {
-        output->temporary = true;
-        if (output->plan.keepMetadata) PlatformCopyMetadata(file, output->target);
-        return file;
-    }
-    const unsigned long error = PlatformLastError();
-    if (!MayWriteInPlace(output->plan, created)) {
-        *outcome = Failed(error);
-        return nullptr;
-    }
+// The page's blocks are secured before a byte of the old file changes:
+// reserved, or, where the system cannot reserve, seen free.
+PlatformResult SecureRoom(const PageOutput& output, std::uint64_t size) {
+    bool reserved = true;
+    const PlatformResult reserve = PlatformReserve(output.file, size, &reserved);
+    if (!reserve.ok) return reserve;
+    if (!MustCheckRoom(output.plan, reserved)) return reserve;
+    return PlatformCheckRoom(output.file, size);
+}
+
+// The target itself, once the input is read whole and the page's room is
+// secured.
+PlatformOutputFile* OpenInPlace(PageOutput* output, PageMeasure* pageSize, OutputOutcome* outcome) {
     std::uint64_t size = 0;
-    if (!pageSize->Measure(&size)) {
+    if (!pageSize->ReadWhole() || !pageSize->Measure(&size)) {
         outcome->status = OutputStatus::Unmeasured;
         return nullptr;
     }
-    file = PlatformOpenInPlace(output->target, size);
-    if (file == nullptr) *outcome = Failed(PlatformLastError());
-    return file;
+    output->file = PlatformOpenInPlace(output->target);
+    if (output->file == nullptr) {
+        *outcome = Failed(PlatformLastError());
+        return nullptr;
+    }
+    const PlatformResult room = SecureRoom(*output, size);
+    if (room.ok) return output->file;
+    *outcome = Failed(room.error);
+    PlatformReleaseOutput(output->file);
+    output->file = nullptr;
+    return nullptr;
+}
+
+// A temporary file beside the target that can carry all the old file has;
+// in the target itself only where the policy allows it. The reason given
+// is the temporary file's.
+PlatformOutputFile* OpenBeside(PageOutput* output, PageMeasure* pageSize, OutputOutcome* outcome) {
+    PlatformCreated created = PlatformCreated::Failed;
+    const bool replacing = output->plan.keepMetadata;
+    PlatformOutputFile* file = PlatformCreateTemporary(output->target, replacing, &created);
+    TemporarySetback setback = created == PlatformCreated::NoPermission ? TemporarySetback::NoPermission
+                                                                        : TemporarySetback::Failed;
+    unsigned long error = file == nullptr ? PlatformLastError() : 0;
+    if (file != nullptr && replacing) {
+        // Tried now, so that a file that cannot carry them is known before
+        // the page is written; taken again as the old file is replaced.
+        const PlatformResult kept = PlatformCopyMetadata(file, output->target);
+        if (!kept.ok) {
+            PlatformReleaseOutput(file);
+            file = nullptr;
+            setback = TemporarySetback::MetadataNotKept;
+            error = kept.error;
+        }
+    }
+    if (file != nullptr) {
+        output->temporary = true;
+        return file;
+    }
+    if (!MayWriteInPlace(output->plan, setback)) {
+        const OutputRefusal refusal = InPlaceRefusal(output->plan, setback);
+        *outcome = refusal == OutputRefusal::None ? Failed(error)
+                                                  : OutputOutcome{OutputStatus::Refused, refusal, 0, 0};
+        return nullptr;
+    }
+    return OpenInPlace(output, pageSize, outcome);
 }
 
 PlatformOutputFile* OpenFor(PageOutput* output, PageMeasure* pageSize, OutputOutcome* outcome) {
-    if (output->plan.action == OutputAction::WriteDirectly) {
-        PlatformOutputFile* file = PlatformOpenDirect(output->target);
-        if (file == nullptr) *outcome = Failed(PlatformLastError());
-        return file;
+    if (output->plan.readWholeFirst && !pageSize->ReadWhole()) {
+        outcome->status = OutputStatus::Unmeasured;
+        return nullptr;
+    }
+    switch (output->plan.action) {
+        case OutputAction::WriteDirectly: {
+            PlatformOutputFile* file = PlatformOpenDirect(output->target);
+            if (file == nullptr) *outcome = Failed(PlatformLastError());
+            return file;
+        }
+        case OutputAction::WriteInPlace: return OpenInPlace(output, pageSize, outcome);
+        default: break;
     }
     return OpenBeside(output, pageSize, outcome);
+}
+
+OutputOutcome Refusal(const PageOutput& output, unsigned long writeRefusal) {
+    OutputOutcome outcome{OutputStatus::Refused, output.plan.refusal, 0, 0};
+    if (outcome.refusal == OutputRefusal::Unknown) {
+        outcome.error = PlatformTargetError(output.target);
+    } else if (outcome.refusal == OutputRefusal::NotWritable) {
+        outcome.error = writeRefusal;
+    }
+    return outcome;
 }
 
 }  // namespace
@@ -68,21 +128,19 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, std::uint64_t pag
 OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* pageSize,
                              PageOutput* output) {
     *output = PageOutput{};
+    output->path = path;
+    output->overwrite = overwrite;
     output->target = PlatformExamineTarget(path);
     if (output->target == nullptr) return Failed(PlatformLastError());
     const unsigned long writeRefusal = PlatformWriteRefusal(output->target);
     output->plan = PlanOutput({PlatformKindOfTarget(output->target), overwrite,
-                               PlatformKeepsDanglingLinks(), writeRefusal == 0});
+                               PlatformKeepsDanglingLinks(), writeRefusal == 0,
+                               PlatformFactsOfTarget(output->target, pageSize->Input())});
     OutputOutcome outcome;
     if (output->plan.action == OutputAction::AlreadyExists) {
         outcome.status = OutputStatus::Exists;
     } else if (output->plan.action == OutputAction::Refuse) {
-        outcome = {OutputStatus::Refused, output->plan.refusal, 0};
-        if (outcome.refusal == OutputRefusal::Unknown) {
-            outcome.error = PlatformTargetError(output->target);
-        } else if (outcome.refusal == OutputRefusal::NotWritable) {
-            outcome.error = writeRefusal;
-        }
+        outcome = Refusal(*output, writeRefusal);
     } else {
         output->file = OpenFor(output, pageSize, &outcome);
         if (outcome.status == OutputStatus::Done && output->plan.durable) {
@@ -93,16 +151,51 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
     return outcome;
 }
 
+// An entry that came by the target's name while the page was written: with
+// "/Y" it is planned for as it is now, and replaced only where a rename
+// keeps all it has.
+OutputOutcome PlaceOverNewcomer(PageOutput* output) {
+    PlatformTarget* now = PlatformExamineTarget(output->path);
+    if (now == nullptr) return Failed(PlatformLastError());
+    const unsigned long writeRefusal = PlatformWriteRefusal(now);
+    const OutputPlan plan = PlanOutput({PlatformKindOfTarget(now), true, PlatformKeepsDanglingLinks(),
+                                        writeRefusal == 0, PlatformFactsOfTarget(now, nullptr)});
+    OutputOutcome outcome{OutputStatus::Exists, OutputRefusal::None, 0, 0};
+    if (plan.action == OutputAction::ReplaceFile) {
+        const PlatformResult kept = PlatformCopyMetadata(output->file, now);
+        const PlatformPlacement placement =
+            kept.ok ? PlatformPlaceTemporary(output->file, now, true, true)
+                    : PlatformPlacement{PlatformPlaced::Failed, kept.error, 0};
+        outcome = placement.placed == PlatformPlaced::Placed
+                      ? OutputOutcome{OutputStatus::Done, OutputRefusal::None, 0, placement.syncError}
+                      : Failed(placement.error);
+    }
+    PlatformReleaseTarget(now);
+    return outcome;
+}
+
 OutputOutcome FinishPageOutput(PageOutput* output) {
     OutputOutcome outcome;
-    if (!PlatformCompleteOutput(output->file, output->plan.durable)) {
-        outcome = Failed(PlatformLastError());
+    // The old file's metadata as it is now, not as it was when the run began.
+    const bool keep = output->temporary && output->plan.keepMetadata;
+    const PlatformResult kept = keep ? PlatformCopyMetadata(output->file, output->target)
+                                     : PlatformResult{true, 0};
+    const PlatformResult complete = PlatformCompleteOutput(output->file, output->plan.durable);
+    if (!kept.ok) {
+        outcome = Failed(kept.error);
+    } else if (!complete.ok) {
+        outcome = Failed(complete.error);
     } else if (output->temporary) {
         const bool replace = output->plan.action == OutputAction::ReplaceFile;
-        switch (PlatformPlaceTemporary(output->file, output->target, replace, output->plan.durable)) {
-            case PlatformPlaced::Placed: break;
-            case PlatformPlaced::Exists: outcome.status = OutputStatus::Exists; break;
-            case PlatformPlaced::Failed: outcome = Failed(PlatformLastError()); break;
+        const PlatformPlacement placement =
+            PlatformPlaceTemporary(output->file, output->target, replace, output->plan.durable);
+        switch (placement.placed) {
+            case PlatformPlaced::Placed: outcome.syncError = placement.syncError; break;
+            case PlatformPlaced::Exists:
+                outcome = output->overwrite ? PlaceOverNewcomer(output)
+                                            : OutputOutcome{OutputStatus::Exists, OutputRefusal::None, 0, 0};
+                break;
+            case PlatformPlaced::Failed: outcome = Failed(placement.error); break;
         }
     }
     Release(output);

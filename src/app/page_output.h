@@ -12,16 +12,21 @@ enum class OutputStatus {
     Exists,      // an entry is there and "/Y" was not given (or one came meanwhile)
     Refused,     // the policy sends no page there
     Failed,      // a step failed; `error` is the system's reason
-    Unmeasured,  // the page's size, needed to write in place, could not be had
+    Unmeasured,  // the input, to be read whole first, failed and said why
 };
 
-// The page's exact size, asked for only where a file is to be written in
-// place, which reserves it first: a page from a stream is measured only
-// then, by reading the stream whole.
+// The page's input as the output sees it: the file it reads, while it is
+// open, and the page's exact size, which needs the input read whole.
 class PageMeasure {
 public:
     virtual ~PageMeasure() = default;
-    // False when the size cannot be had; the measure keeps the reason.
+    // The open input, or null when there is none to compare (read already).
+    virtual PlatformInputFile* Input() = 0;
+    // Reads the input whole and closes it; false when that failed (the
+    // measure has said why).
+    [[nodiscard]] virtual bool ReadWhole() = 0;
+    // The page's size once the input's length is known (reading it whole
+    // where it is not); false as for ReadWhole.
     [[nodiscard]] virtual bool Measure(std::uint64_t* size) = 0;
 };
 
@@ -29,9 +34,14 @@ struct OutputOutcome {
     OutputStatus status = OutputStatus::Done;
     OutputRefusal refusal = OutputRefusal::None;
     unsigned long error = 0;
+    // Done, but the folder's new entry may not have reached the disk: the
+    // system's reason, for a warning.
+    unsigned long syncError = 0;
 };
 
 struct PageOutput {
+    const char* path = nullptr;
+    bool overwrite = false;  // "/Y"
     PlatformTarget* target = nullptr;
     PlatformOutputFile* file = nullptr;
     OutputPlan plan{};

@@ -149,8 +149,12 @@ bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp);
 
 // ---- Output targets and files ---------------------------------------------
 // The back end answers questions about a target and carries out the steps
-// that src/app/output_policy chooses; it decides nothing. Failures leave
-// their reason in PlatformLastError().
+// that src/app/output_policy chooses; it decides nothing. Each step returns
+// its outcome with the system's reason.
+struct [[nodiscard]] PlatformResult {
+    bool ok;
+    unsigned long error;  // the system's reason when not ok
+};
 enum class PlatformTargetKind {
     Missing,       // no entry by that name
     File,          // a regular file, or a link leading to one
@@ -176,6 +180,18 @@ bool PlatformKeepsDanglingLinks();
 // read-only file, another user's file it has no write access to, a
 // read-only file system); 0 when it may.
 unsigned long PlatformWriteRefusal(const PlatformTarget* target);
+// What a new file in the target's place could and could not carry over, and
+// what else uses the target.
+struct PlatformFileFacts {
+    bool ownersKept;      // a file this process makes can be given its owner and group
+    bool singleLink;      // no other name leads to its content
+    bool renamable;       // this process may put another file over its entry
+    bool standardOutput;  // standard output writes to it
+    bool input;           // it is the open input (a file, or the stream it is read from)
+    bool appends;         // an own stream that writes at the file's end whatever was read
+};
+// `input` may be null when the input is read and closed already.
+PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input);
 
 struct PlatformOutputFile;
 enum class PlatformCreated { Made, NoPermission, Failed };
@@ -186,14 +202,20 @@ enum class PlatformCreated { Made, NoPermission, Failed };
 // NoPermission: the folder takes no file that could be removed again.
 PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool replacing,
                                             PlatformCreated* outcome);
-// Gives the temporary file the target's owner, group, permissions, ACL,
-// extended attributes and file attributes, each where the process may set
-// it; what cannot be copied stays as narrow as it was made.
-void PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target);
+// Gives the temporary file the owner, group, permissions, ACL, extended and
+// file attributes that the target's file has now (nothing when it is gone).
+// Fails, with the first step's reason, unless every one was carried over.
+PlatformResult PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target);
 // The target itself, opened without following a link the look-up did not
-// follow, refused unless it is the object the look-up saw, its content
-// unchanged, with `size` bytes reserved so that a full disk shows first.
-PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target, std::uint64_t size);
+// follow, refused unless it is the object the look-up saw.
+PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target);
+// Reserves `size` bytes for a file opened in place, its content unchanged,
+// so that a full disk shows first. `*supported` is false where the system
+// cannot reserve (the result then is ok).
+PlatformResult PlatformReserve(PlatformOutputFile* file, std::uint64_t size, bool* supported);
+// Fails with the system's "disk full" reason when the file's disk has no
+// room for `size` bytes beyond what the file already holds.
+PlatformResult PlatformCheckRoom(PlatformOutputFile* file, std::uint64_t size);
 // A stream or a device, written as it is: an own stream through this
 // process's descriptor, a device after checking it is the one looked up.
 PlatformOutputFile* PlatformOpenDirect(PlatformTarget* target);
@@ -204,22 +226,29 @@ bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_
 // nothing changes.
 void PlatformStartWriteBack(PlatformOutputFile* file);
 // Ends the writing: a file written in place is cut to what was written; with
-// `durable`, the bytes reach the disk before this returns. The file's
-// handle is closed; what is left of the file stays for the next step.
-bool PlatformCompleteOutput(PlatformOutputFile* file, bool durable);
+// `durable`, the bytes reach the disk before this returns. What is left of
+// the file stays for the next step (a temporary file's metadata may still be
+// copied).
+PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable);
 enum class PlatformPlaced { Placed, Exists, Failed };
+struct [[nodiscard]] PlatformPlacement {
+    PlatformPlaced placed;
+    unsigned long error;      // why it failed
+    unsigned long syncError;  // placed, but the page or its new name may not be on the disk
+};
 // The temporary file takes the target's name. Without `replace` no entry
 // is ever replaced (Exists). With `durable` the folder's new entry reaches
 // the disk too.
-PlatformPlaced PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
-                                      bool replace, bool durable);
+PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
+                                         bool replace, bool durable);
 // Releases the file: a temporary file that was not placed is removed.
 void PlatformReleaseOutput(PlatformOutputFile* file);
 
+// True when standard output writes to the file the open input reads.
+bool PlatformInputIsStandardOutput(PlatformInputFile* input);
+
 // True when both paths name one and the same existing file.
 bool PlatformSameFile(const char* first, const char* second);
-// True when standard output writes to the existing file that `path` names.
-bool PlatformIsStandardOutput(const char* path);
 
 // ---- Names in the HTML ---------------------------------------------------
 // The bytes that a name (already HTML-escaped) takes in the HTML page.

@@ -1,78 +1,132 @@
 // The rules for an output target, as a table over what the platform saw.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/output_policy.h"
 
 namespace {
 
 using Kind = PlatformTargetKind;
 using Action = OutputAction;
+using Refusal = OutputRefusal;
+
+// What the platform may report of an existing file.
+constexpr PlatformFileFacts kPlain{true, true, true, false, false, false};
+constexpr PlatformFileFacts kOwnersLost{false, true, true, false, false, false};
+constexpr PlatformFileFacts kLinked{true, false, true, false, false, false};
+constexpr PlatformFileFacts kStickyOthers{true, true, false, false, false, false};
+constexpr PlatformFileFacts kStdout{true, true, true, true, false, false};
+constexpr PlatformFileFacts kOwnersLostStdout{false, true, true, true, false, false};
+constexpr PlatformFileFacts kInput{true, true, true, false, true, false};
+constexpr PlatformFileFacts kAppendingInput{true, true, true, false, true, true};
 
 struct Row {
     Kind kind;
     bool overwrite;
     bool keepsDanglingLinks;
     bool writable;
+    PlatformFileFacts file;
     Action action;
-    OutputRefusal refusal;
+    Refusal refusal;
     bool durable;
     bool keepMetadata;
+    bool readWholeFirst;
 };
 
 const Row kRows[] = {
     // A new file: nothing to keep, nothing to lose, never put over an entry.
-    {Kind::Missing, false, true, true, Action::CreateFile, OutputRefusal::None, false, false},
-    {Kind::Missing, true, false, true, Action::CreateFile, OutputRefusal::None, false, false},
+    {Kind::Missing, false, true, true, kPlain, Action::CreateFile, Refusal::None, false, false, false},
+    {Kind::Missing, true, false, true, kPlain, Action::CreateFile, Refusal::None, false, false, false},
     // Every entry needs "/Y", whatever it is.
-    {Kind::File, false, true, true, Action::AlreadyExists, OutputRefusal::None, false, false},
-    {Kind::DanglingLink, false, true, true, Action::AlreadyExists, OutputRefusal::None, false, false},
-    {Kind::DanglingLink, false, false, true, Action::AlreadyExists, OutputRefusal::None, false, false},
-    {Kind::OwnStream, false, true, true, Action::AlreadyExists, OutputRefusal::None, false, false},
-    {Kind::Device, false, true, true, Action::AlreadyExists, OutputRefusal::None, false, false},
-    {Kind::Folder, false, true, true, Action::AlreadyExists, OutputRefusal::None, false, false},
+    {Kind::File, false, true, true, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
+    {Kind::File, false, true, true, kOwnersLost, Action::AlreadyExists, Refusal::None, false, false, false},
+    {Kind::DanglingLink, false, true, true, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
+    {Kind::DanglingLink, false, false, true, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
+    {Kind::OwnStream, false, true, true, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
+    {Kind::Device, false, true, true, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
+    {Kind::Folder, false, true, true, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
     // A replaced file: durable before the old one goes, its metadata kept.
-    {Kind::File, true, true, true, Action::ReplaceFile, OutputRefusal::None, true, true},
-    {Kind::File, true, false, true, Action::ReplaceFile, OutputRefusal::None, true, true},
+    {Kind::File, true, true, true, kPlain, Action::ReplaceFile, Refusal::None, true, true, false},
+    {Kind::File, true, false, true, kPlain, Action::ReplaceFile, Refusal::None, true, true, false},
+    // Replacing the input itself: the input is read whole first.
+    {Kind::File, true, true, true, kInput, Action::ReplaceFile, Refusal::None, true, true, true},
+    // A rename could not keep the owner or group, the other names, or is
+    // not this user's to make (a sticky folder): the file is rewritten in
+    // place, its input read whole first.
+    {Kind::File, true, true, true, kOwnersLost, Action::WriteInPlace, Refusal::None, true, false, true},
+    {Kind::File, true, true, true, kLinked, Action::WriteInPlace, Refusal::None, true, false, true},
+    {Kind::File, true, true, true, kStickyOthers, Action::WriteInPlace, Refusal::None, true, false, true},
+    // ... but never the file standard output writes to: the messages would
+    // land in the page.
+    {Kind::File, true, true, true, kOwnersLostStdout, Action::Refuse, Refusal::StandardOutput, false, false, false},
+    {Kind::File, true, true, true, kStdout, Action::ReplaceFile, Refusal::None, true, true, false},
     // "/Y" replaces only a file this process may write: a rename over it
     // would ask nothing of the file itself.
-    {Kind::File, true, true, false, Action::Refuse, OutputRefusal::NotWritable, false, false},
-    {Kind::File, false, true, false, Action::AlreadyExists, OutputRefusal::None, false, false},
+    {Kind::File, true, true, false, kPlain, Action::Refuse, Refusal::NotWritable, false, false, false},
+    {Kind::File, true, true, false, kOwnersLost, Action::Refuse, Refusal::NotWritable, false, false, false},
+    {Kind::File, false, true, false, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
     // A dangling link keeps pointing where it did, or is left alone.
-    {Kind::DanglingLink, true, true, true, Action::CreateFile, OutputRefusal::None, false, false},
-    {Kind::DanglingLink, true, false, true, Action::Refuse, OutputRefusal::DanglingLinkKept, false, false},
-    {Kind::OwnStream, true, true, true, Action::WriteDirectly, OutputRefusal::None, false, false},
-    {Kind::Device, true, false, true, Action::WriteDirectly, OutputRefusal::None, false, false},
-    {Kind::Folder, true, true, true, Action::Refuse, OutputRefusal::Folder, false, false},
+    {Kind::DanglingLink, true, true, true, kPlain, Action::CreateFile, Refusal::None, false, false, false},
+    {Kind::DanglingLink, true, false, true, kPlain, Action::Refuse, Refusal::DanglingLinkKept, false, false, false},
+    {Kind::OwnStream, true, true, true, kPlain, Action::WriteDirectly, Refusal::None, false, false, false},
+    // A stream that is the input would be written over as it is read.
+    {Kind::OwnStream, true, true, true, kInput, Action::Refuse, Refusal::TheInput, false, false, false},
+    // ... unless it appends: then the page goes after the input, read first.
+    {Kind::OwnStream, true, true, true, kAppendingInput, Action::WriteDirectly, Refusal::None, false, false, true},
+    {Kind::Device, true, false, true, kPlain, Action::WriteDirectly, Refusal::None, false, false, false},
+    {Kind::Folder, true, true, true, kPlain, Action::Refuse, Refusal::Folder, false, false, false},
     // What cannot be established is never written, "/Y" or not.
-    {Kind::Unknown, false, true, true, Action::Refuse, OutputRefusal::Unknown, false, false},
-    {Kind::Unknown, true, true, true, Action::Refuse, OutputRefusal::Unknown, false, false},
+    {Kind::Unknown, false, true, true, kPlain, Action::Refuse, Refusal::Unknown, false, false, false},
+    {Kind::Unknown, true, true, true, kPlain, Action::Refuse, Refusal::Unknown, false, false, false},
 };
+
+std::string Where(const Row& row) {
+    const PlatformFileFacts& f = row.file;
+    return "kind " + std::to_string(static_cast<int>(row.kind)) + ", /Y " +
+           std::to_string(row.overwrite) + ", links " + std::to_string(row.keepsDanglingLinks) +
+           ", writable " + std::to_string(row.writable) + ", facts " + std::to_string(f.ownersKept) +
+           std::to_string(f.singleLink) + std::to_string(f.renamable) +
+           std::to_string(f.standardOutput) + std::to_string(f.input) + std::to_string(f.appends);
+}
 
 TEST(OutputPolicy, EachTargetGetsItsTreatment) {
     for (const Row& row : kRows) {
         const OutputPlan plan =
-            PlanOutput({row.kind, row.overwrite, row.keepsDanglingLinks, row.writable});
-        const std::string where = "kind " + std::to_string(static_cast<int>(row.kind)) + ", /Y " +
-                                  std::to_string(row.overwrite) + ", links " +
-                                  std::to_string(row.keepsDanglingLinks) + ", writable " +
-                                  std::to_string(row.writable);
-        EXPECT_EQ(plan.action, row.action) << where;
-        EXPECT_EQ(plan.refusal, row.refusal) << where;
-        EXPECT_EQ(plan.durable, row.durable) << where;
-        EXPECT_EQ(plan.keepMetadata, row.keepMetadata) << where;
+            PlanOutput({row.kind, row.overwrite, row.keepsDanglingLinks, row.writable, row.file});
+        EXPECT_EQ(plan.action, row.action) << Where(row);
+        EXPECT_EQ(plan.refusal, row.refusal) << Where(row);
+        EXPECT_EQ(plan.durable, row.durable) << Where(row);
+        EXPECT_EQ(plan.keepMetadata, row.keepMetadata) << Where(row);
+        EXPECT_EQ(plan.readWholeFirst, row.readWholeFirst) << Where(row);
     }
 }
 
-// Only a file being replaced, and only for lack of permission: a full disk
-// or any other failure must not put the old file at risk.
-TEST(OutputPolicy, InPlaceOnlyForAReplacementRefusedForPermission) {
-    const OutputPlan replace = PlanOutput({Kind::File, true, true, true});
-    const OutputPlan create = PlanOutput({Kind::Missing, false, true, true});
-    const OutputPlan direct = PlanOutput({Kind::Device, true, true, true});
-    EXPECT_TRUE(MayWriteInPlace(replace, PlatformCreated::NoPermission));
-    EXPECT_FALSE(MayWriteInPlace(replace, PlatformCreated::Failed));
-    EXPECT_FALSE(MayWriteInPlace(create, PlatformCreated::NoPermission));
-    EXPECT_FALSE(MayWriteInPlace(direct, PlatformCreated::NoPermission));
+// Only a file being replaced, only where renaming is refused or could not
+// keep what the file has: a full disk or any other failure must not put the
+// old file at risk, nor may the run's own messages land in it.
+TEST(OutputPolicy, InPlaceOnlyForAReplacementThatRenamingCannotDo) {
+    const OutputPlan replace = PlanOutput({Kind::File, true, true, true, kPlain});
+    const OutputPlan toStdout = PlanOutput({Kind::File, true, true, true, kStdout});
+    const OutputPlan create = PlanOutput({Kind::Missing, false, true, true, kPlain});
+    const OutputPlan direct = PlanOutput({Kind::Device, true, true, true, kPlain});
+    EXPECT_TRUE(MayWriteInPlace(replace, TemporarySetback::NoPermission));
+    EXPECT_TRUE(MayWriteInPlace(replace, TemporarySetback::MetadataNotKept));
+    EXPECT_FALSE(MayWriteInPlace(replace, TemporarySetback::Failed));
+    EXPECT_FALSE(MayWriteInPlace(toStdout, TemporarySetback::NoPermission));
+    EXPECT_FALSE(MayWriteInPlace(toStdout, TemporarySetback::MetadataNotKept));
+    EXPECT_FALSE(MayWriteInPlace(create, TemporarySetback::NoPermission));
+    EXPECT_FALSE(MayWriteInPlace(direct, TemporarySetback::NoPermission));
+    EXPECT_EQ(InPlaceRefusal(toStdout, TemporarySetback::NoPermission), Refusal::StandardOutput);
+    EXPECT_EQ(InPlaceRefusal(toStdout, TemporarySetback::Failed), Refusal::None);
+    EXPECT_EQ(InPlaceRefusal(replace, TemporarySetback::NoPermission), Refusal::None);
+}
+
+// Where the blocks could not be reserved, the free space is looked at.
+TEST(OutputPolicy, RoomIsCheckedWhereItCouldNotBeReserved) {
+    const OutputPlan inPlace = PlanOutput({Kind::File, true, true, true, kLinked});
+    EXPECT_TRUE(MustCheckRoom(inPlace, false));
+    EXPECT_FALSE(MustCheckRoom(inPlace, true));
 }
 
 }  // namespace

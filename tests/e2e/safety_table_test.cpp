@@ -36,6 +36,7 @@ std::string InScene(const Scene& scene, const std::string& path) {
 
 std::string CheckedPath(const SafetyRow& row, const Scene& scene) {
     if (!row.expected.checked.empty()) return InScene(scene, row.expected.checked);
+    if (row.target.empty()) return InScene(scene, row.input);
     return InScene(scene, kUnderWine && !row.wineTarget.empty() ? row.wineTarget : row.target);
 }
 
@@ -49,6 +50,7 @@ std::string PageOf(const SafetyRow& row, const Scene& scene) {
 
 std::string ExpectedError(const SafetyRow& row) {
     const Outcome& expected = row.expected;
+    if (kUnderWine && !expected.wineErrorLine.empty()) return Stdout(expected.wineErrorLine + "\n");
     if (!expected.errorLine.empty()) return Stdout(expected.errorLine + "\n");
     const std::string& reason = kUnderWine ? expected.wineReason : expected.posixReason;
     if (reason.empty()) return "";
@@ -83,6 +85,7 @@ void ExpectLeft(const SafetyRow& row, const std::string& path, const std::string
     case Left::Page: ExpectBytes(ReadFileBytes(path), page, path); break;
     case Left::Unchanged: ExpectBytes(ReadFileBytes(path), before, path); break;
     case Left::Appeared: ExpectBytes(ReadFileBytes(path), "theirs", path); break;
+    case Left::Checked: break;
     case Left::Nothing: EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)))
                             << path; break;
     }

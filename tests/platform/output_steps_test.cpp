@@ -45,7 +45,7 @@ TEST(OutputSteps, AnEntrySwappedForALinkAfterItsLookUpIsRefused) {
 
     PlatformTarget* file = LookThenSwap(dir, "file.htm", victim);
     ASSERT_EQ(PlatformKindOfTarget(file), PlatformTargetKind::File);
-    PlatformOutputFile* opened = PlatformOpenInPlace(file, 100);
+    PlatformOutputFile* opened = PlatformOpenInPlace(file);
     EXPECT_EQ(opened, nullptr);
     WriteIfOpened(opened);
     PlatformReleaseTarget(file);
@@ -92,7 +92,7 @@ TEST(OutputSteps, ALinkToAFifoSwappedInIsNeitherWaitedForNorOpened) {
     const int reader = open((dir / "read").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     PlatformTarget* file = LookThenSwap(dir, "file.htm", dir / "read");
-    EXPECT_EQ(PlatformOpenInPlace(file, 100), nullptr);
+    EXPECT_EQ(PlatformOpenInPlace(file), nullptr);
     PlatformReleaseTarget(file);
     // A writer that came and went leaves the reader a hang-up to see.
     pollfd seen = {reader, POLLIN, 0};
@@ -108,16 +108,16 @@ TEST(OutputSteps, AnotherFileInItsPlaceIsRefused) {
     PlatformTarget* target = PlatformExamineTarget((dir / "file.htm").c_str());
     std::filesystem::rename(dir / "file.htm", dir / "moved.htm");
     dir.Write("file.htm", "new");
-    EXPECT_EQ(PlatformOpenInPlace(target, 10), nullptr);
+    EXPECT_EQ(PlatformOpenInPlace(target), nullptr);
     PlatformReleaseTarget(target);
     EXPECT_EQ(ReadFileBytes(dir / "file.htm"), "new");
 
     // The object it saw is opened, and writing stops at what was written.
     target = PlatformExamineTarget((dir / "file.htm").c_str());
-    PlatformOutputFile* file = PlatformOpenInPlace(target, 2);
+    PlatformOutputFile* file = PlatformOpenInPlace(target);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(PlatformWriteOutput(file, "NE", 2));
-    EXPECT_TRUE(PlatformCompleteOutput(file, true));
+    EXPECT_TRUE(PlatformCompleteOutput(file, true).ok);
     PlatformReleaseOutput(file);
     PlatformReleaseTarget(target);
     EXPECT_EQ(ReadFileBytes(dir / "file.htm"), "NE");
@@ -141,8 +141,8 @@ TEST(OutputSteps, AFolderSwappedAfterTheLookUpKeepsThePageInTheFolderSeen) {
     PlatformOutputFile* file = PlatformCreateTemporary(target, true, &created);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(PlatformWriteOutput(file, "new", 3));
-    EXPECT_TRUE(PlatformCompleteOutput(file, false));
-    EXPECT_EQ(PlatformPlaceTemporary(file, target, true, false), PlatformPlaced::Placed);
+    EXPECT_TRUE(PlatformCompleteOutput(file, false).ok);
+    EXPECT_EQ(PlatformPlaceTemporary(file, target, true, false).placed, PlatformPlaced::Placed);
     PlatformReleaseOutput(file);
     PlatformReleaseTarget(target);
     EXPECT_EQ(ReadFileBytes(dir / "victim/out.htm"), "precious");

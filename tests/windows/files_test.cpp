@@ -325,18 +325,18 @@ TEST_F(WindowsFiles, InPlaceOnlyTheFileSeenAndCutToThePage) {
     PutFile(target, "a longer old file");
     PlatformTarget* seen = PlatformExamineTarget(Utf8FromWide(target).c_str());
     ASSERT_EQ(PlatformKindOfTarget(seen), PlatformTargetKind::File);
-    PlatformOutputFile* file = PlatformOpenInPlace(seen, 4);
+    PlatformOutputFile* file = PlatformOpenInPlace(seen);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(FileBytes(target), "a longer old file");
     ASSERT_TRUE(PlatformWriteOutput(file, "page", 4));
-    EXPECT_TRUE(PlatformCompleteOutput(file, true));
+    EXPECT_TRUE(PlatformCompleteOutput(file, true).ok);
     PlatformReleaseOutput(file);
     EXPECT_EQ(FileBytes(target), "page");
 
     // The old file stays under another name, so its index cannot be reused.
     ASSERT_TRUE(MoveFileW(target.c_str(), At(L"moved.htm").c_str()));
     PutFile(target, "theirs");
-    EXPECT_EQ(PlatformOpenInPlace(seen, 4), nullptr);
+    EXPECT_EQ(PlatformOpenInPlace(seen), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
     EXPECT_EQ(FileBytes(target), "theirs");
     PlatformReleaseTarget(seen);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <string>
 #include <vector>
 
 namespace {
@@ -14,13 +16,10 @@ bool SameOwners(int descriptor, const struct stat& from) {
     return fstat(descriptor, &now) == 0 && now.st_uid == from.st_uid && now.st_gid == from.st_gid;
 }
 
-// True when owner and group both are the old file's.
-bool CopyOwnership(int descriptor, const struct stat& from) {
-    if (SameOwners(descriptor, from)) return true;
-    if (fchown(descriptor, from.st_uid, from.st_gid) != 0) {
-        if (fchown(descriptor, static_cast<uid_t>(-1), from.st_gid) != 0) return false;
-    }
-    return SameOwners(descriptor, from);
+int CopyOwnership(int descriptor, const struct stat& from) {
+    if (SameOwners(descriptor, from)) return 0;
+    if (fchown(descriptor, from.st_uid, from.st_gid) != 0) return errno;
+    return SameOwners(descriptor, from) ? 0 : EPERM;
 }
 
 // A list of names, or of a value, that the system may be asked for twice
@@ -55,56 +54,73 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 // File capabilities would make a page a privileged program.
 bool IsKept(const std::string& name) { return name != "security.capability"; }
 
+// A file system without extended attributes has none to keep.
+bool NoneThere(int error) { return error == ENOTSUP || error == ENODATA; }
+
 // The ACL travels as the attribute "system.posix_acl_access"; it is set
 // after the permission bits, which it then agrees with. An attribute the new
 // file inherited (a folder's default ACL) that the old file lacked goes:
 // it would give others what the old file did not.
-void CopyAttributes(int descriptor, const std::string& oldPath) {
+int CopyAttributes(int descriptor, const std::string& oldPath) {
     const char* path = oldPath.c_str();
     std::vector<char> list;
     if (!ReadSized([&](char* bytes, size_t size) { return listxattr(path, bytes, size); }, &list)) {
-        return;
+        if (!NoneThere(errno)) return errno;
+        list.clear();
     }
     const std::vector<std::string> old = Names(list);
     if (ReadSized([&](char* bytes, size_t size) { return flistxattr(descriptor, bytes, size); },
                   &list)) {
         for (const std::string& name : Names(list)) {
-            if (!Has(old, name) || !IsKept(name)) fremovexattr(descriptor, name.c_str());
+            if ((!Has(old, name) || !IsKept(name)) && fremovexattr(descriptor, name.c_str()) != 0) {
+                return errno;
+            }
         }
+    } else if (!NoneThere(errno)) {
+        return errno;
     }
     std::vector<char> value;
     for (const std::string& name : old) {
+        if (!IsKept(name)) continue;
         const auto read = [&](char* bytes, size_t size) {
             return getxattr(path, name.c_str(), bytes, size);
         };
-        if (IsKept(name) && ReadSized(read, &value)) {
-            fsetxattr(descriptor, name.c_str(), value.data(), value.size(), 0);
-        }
+        if (!ReadSized(read, &value)) return errno;
+        if (fsetxattr(descriptor, name.c_str(), value.data(), value.size(), 0) != 0) return errno;
     }
+    return 0;
 }
 
 // The old file through a descriptor of our own, opened without following a
-// link and checked to be the file seen: its attributes are read through it.
-int OpenOld(int folder, const std::string& name, const struct stat& from) {
+// link: its attributes are read through it.
+int OpenOld(int folder, const std::string& name, struct stat* from) {
     const int old = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    struct stat now;
-    if (old >= 0 && (fstat(old, &now) != 0 || now.st_dev != from.st_dev || now.st_ino != from.st_ino)) {
+    if (old < 0) return -1;
+    if (fstat(old, from) != 0 || !S_ISREG(from->st_mode)) {
+        const int error = S_ISREG(from->st_mode) ? errno : EINVAL;
         close(old);
+        errno = error;
         return -1;
     }
     return old;
 }
 
+int CopyFrom(int descriptor, int old, const struct stat& from) {
+    int error = CopyOwnership(descriptor, from);
+    if (error == 0 && fchmod(descriptor, from.st_mode & 07777) != 0) error = errno;
+    // An O_PATH descriptor takes no attribute calls of its own; its name in
+    // /proc leads to the very file it holds (where /proc is there at all).
+    if (error == 0) error = CopyAttributes(descriptor, "/proc/self/fd/" + std::to_string(old));
+    return error;
+}
+
 }  // namespace
 
-void CopyFileMetadata(int descriptor, int folder, const std::string& name, const struct stat& from) {
-    mode_t mode = from.st_mode & 07777;
-    if (!CopyOwnership(descriptor, from)) mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
-    fchmod(descriptor, mode);
-    const int old = OpenOld(folder, name, from);
-    if (old < 0) return;
-    // An O_PATH descriptor takes no attribute calls of its own; its name in
-    // /proc leads to the very file it holds.
-    CopyAttributes(descriptor, "/proc/self/fd/" + std::to_string(old));
+int CopyFileMetadata(int descriptor, int folder, const std::string& name) {
+    struct stat from {};
+    const int old = OpenOld(folder, name, &from);
+    if (old < 0) return errno == ENOENT ? 0 : errno;
+    const int error = CopyFrom(descriptor, old, from);
     close(old);
+    return error;
 }

@@ -5,12 +5,10 @@
 
 #include <string>
 
-// Owner and group where this process may set them, then the permission bits
-// (set-user-ID and set-group-ID only when owner and group both stayed, so
-// they never come to mean another user), then the extended attributes, the
-// ACL among them: the new file ends with those the old one had (file
-// capabilities excepted) and without any it inherited that the old one
-// lacked. `name` in `folder` is the old file, which must still be the object
-// `from` describes. Steps the system refuses are left out: the file then
-// keeps the narrow permissions it was made with.
-void CopyFileMetadata(int descriptor, int folder, const std::string& name, const struct stat& from);
+// Owner and group, then the permission bits, then the extended attributes,
+// the ACL among them: the new file ends with those the old one had (file
+// capabilities excepted, which would make a page a privileged program) and
+// without any it inherited that the old one lacked. `name` in `folder` is
+// the old file as it is now, which must still be a regular file. 0 when
+// every step was done (or the old file is gone, with nothing to keep), else the first refused step's errno.
+int CopyFileMetadata(int descriptor, int folder, const std::string& name);

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/posix/held_descriptors.h"
@@ -135,13 +137,71 @@ void PlatformCloseInput(PlatformInputFile* file) {
     delete file;
 }
 
-bool PlatformIsStandardOutput(const char* path) {
-    struct stat file, output;
-    return fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode) && stat(path, &file) == 0 &&
-           SameEntry(file, output);
-}
-
 bool PlatformSameFile(const char* first, const char* second) {
     struct stat one, other;
     return stat(first, &one) == 0 && stat(second, &other) == 0 && SameEntry(one, other);
+}
+
+namespace {
+
+bool InGroup(gid_t group) {
+    if (group == getegid()) return true;
+    const int count = getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// A sticky folder lets only the file's owner, the folder's owner or the
+// superuser remove or replace an entry.
+bool MayReplaceEntry(const PlatformTarget& target) {
+    struct stat folder;
+    if (target.folder < 0 || fstat(target.folder, &folder) != 0) return false;
+    const uid_t self = geteuid();
+    return (folder.st_mode & S_ISVTX) == 0 || self == 0 || target.seen.st_uid == self ||
+           folder.st_uid == self;
+}
+
+bool SameObject(int descriptor, const struct stat& seen) {
+    struct stat now;
+    return fstat(descriptor, &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino;
+}
+
+// The object the target names: a file as looked up, an own stream as held.
+bool TargetObject(const PlatformTarget& target, struct stat* object) {
+    if (target.kind == PlatformTargetKind::OwnStream) return fstat(target.stream, object) == 0;
+    *object = target.seen;
+    return target.kind == PlatformTargetKind::File || target.kind == PlatformTargetKind::Device;
+}
+
+}  // namespace
+
+PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input) {
+    PlatformFileFacts facts{true, true, true, false, false, false};
+    struct stat object;
+    if (!TargetObject(*target, &object)) return facts;
+    if (target->kind == PlatformTargetKind::File) {
+        const uid_t self = geteuid();
+        facts.ownersKept = self == 0 || (object.st_uid == self && InGroup(object.st_gid));
+        facts.singleLink = object.st_nlink <= 1;
+        facts.renamable = MayReplaceEntry(*target);
+        facts.standardOutput = SameObject(STDOUT_FILENO, object);
+    }
+    facts.input = input != nullptr && SameObject(input->descriptor, object);
+    if (target->kind == PlatformTargetKind::OwnStream) {
+        // A descriptor open for reading only is no output at all (the input's
+        // own among them): writing it fails as it is.
+        const int flags = fcntl(target->stream, F_GETFL);
+        const bool writes = flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+        facts.input = facts.input && writes;
+        facts.appends = writes && (flags & O_APPEND) != 0;
+    }
+    return facts;
+}
+
+bool PlatformInputIsStandardOutput(PlatformInputFile* input) {
+    struct stat file;
+    return fstat(input->descriptor, &file) == 0 && S_ISREG(file.st_mode) &&
+           SameObject(STDOUT_FILENO, file);
 }

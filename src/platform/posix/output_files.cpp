@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,6 +25,10 @@ struct PlatformOutputFile {
     bool inPlace = false;
     int folder = -1;         // a temporary file's folder: its target's, borrowed
     bool temporary = false;  // a guarded temporary file not yet placed
+    // A temporary file's second descriptor, kept once the writing one is
+    // closed (its failure reported): for its metadata and for syncing its
+    // file system after the rename.
+    int kept = -1;
     off_t written = 0;
     int error = 0;           // the first failure's errno
     WriteBack writeBack;
@@ -120,20 +125,16 @@ int OpenSeen(const PlatformTarget& target) {
     return -1;
 }
 
-// Blocks for the whole page beyond the old file's end, its size unchanged,
-// so that a full disk shows before a byte of the old file changes. A file
-// system without the call is written without it.
-bool Reserve(int descriptor, std::uint64_t size) {
-    if (size == 0) return true;
-    // A file size limit would stop the write part way, the old file cut.
-    struct rlimit limit;
-    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        size > limit.rlim_cur) {
-        errno = EFBIG;
-        return false;
-    }
-    if (fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return true;
-    return errno == EOPNOTSUPP || errno == ENOSYS;
+PlatformResult Succeeded() { return {true, 0}; }
+PlatformResult FailedWith(int error) { return {false, static_cast<unsigned long>(error != 0 ? error : EIO)}; }
+
+// Syncs the folder's new entry; a folder opened for search only takes no
+// fsync, and then the whole file system is synced through the file.
+int SyncFolder(const PlatformOutputFile& file) {
+    if (SystemSync(file.folder) == 0) return 0;
+    if (errno != EBADF && errno != EINVAL) return errno;
+    if (file.kept < 0) return EBADF;
+    return syncfs(file.kept) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -202,22 +203,57 @@ PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool replaci
     return file;
 }
 
-void PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target) {
-    CopyFileMetadata(file->descriptor, target->folder, target->name, target->seen);
+PlatformResult PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target) {
+    const int descriptor = file->descriptor >= 0 ? file->descriptor : file->kept;
+    const int error = CopyFileMetadata(descriptor, target->folder, target->name);
+    return error == 0 ? Succeeded() : FailedWith(error);
 }
 
-PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target, std::uint64_t size) {
+PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target) {
     const int descriptor = OpenSeen(*target);
     if (descriptor < 0) return nullptr;
-    PlatformOutputFile* file = Reserve(descriptor, size) ? NewFile(descriptor) : nullptr;
+    PlatformOutputFile* file = NewFile(descriptor);
     if (file == nullptr) {
-        const int error = errno;
         SystemClose(descriptor);
-        errno = error;
+        errno = ENOMEM;
         return nullptr;
     }
     file->inPlace = true;
     return file;
+}
+
+// Blocks for the whole page beyond the old file's end, its size unchanged.
+PlatformResult PlatformReserve(PlatformOutputFile* file, std::uint64_t size, bool* supported) {
+    *supported = true;
+    if (size == 0) return Succeeded();
+    // A file size limit would stop the write part way, the old file cut.
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        size > limit.rlim_cur) {
+        return FailedWith(EFBIG);
+    }
+    if (fallocate(file->descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) {
+        return Succeeded();
+    }
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return FailedWith(errno);
+    *supported = false;
+    return Succeeded();
+}
+
+// The blocks the page needs beyond those the file holds, against those free
+// to this process.
+PlatformResult PlatformCheckRoom(PlatformOutputFile* file, std::uint64_t size) {
+    struct stat info;
+    struct statvfs disk;
+    if (fstat(file->descriptor, &info) != 0 || fstatvfs(file->descriptor, &disk) != 0) {
+        return FailedWith(errno);
+    }
+    const std::uint64_t held = static_cast<std::uint64_t>(info.st_blocks) * 512;
+    const std::uint64_t free = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+    // Room for the file system's own blocks (indirect blocks, a journal)
+    // beside the page's: one in 64 more, and one block.
+    const std::uint64_t needed = size > held ? size - held + (size - held) / 64 + disk.f_frsize : 0;
+    return needed <= free ? Succeeded() : FailedWith(ENOSPC);
 }
 
 // Whatever this process wrote to a stream of its own before must come first.
@@ -262,33 +298,35 @@ bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_
 
 void PlatformStartWriteBack(PlatformOutputFile* file) { file->writeBack.on = true; }
 
-bool PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
+PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
     if (file->error == 0 && file->inPlace) {
         Checked(file, ftruncate(file->descriptor, file->written) == 0);
     }
     if (file->error == 0 && durable) Checked(file, SystemSync(file->descriptor) == 0);
+    if (file->error == 0 && file->temporary) file->kept = fcntl(file->descriptor, F_DUPFD_CLOEXEC, 0);
     CloseDescriptor(file);
     errno = file->error;
-    return file->error == 0;
+    return file->error == 0 ? Succeeded() : FailedWith(file->error);
 }
 
-PlatformPlaced PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
-                                      bool replace, bool durable) {
+// The rename itself must survive a crash, or the old file is lost with the
+// new name: once done, a failed sync is all that can still go wrong.
+PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
+                                         bool replace, bool durable) {
     if (!RenameGuardedFile(target->name.c_str(), replace)) {
-        return errno == EEXIST ? PlatformPlaced::Exists : PlatformPlaced::Failed;
+        const int error = errno;
+        return {error == EEXIST ? PlatformPlaced::Exists : PlatformPlaced::Failed,
+                static_cast<unsigned long>(error), 0};
     }
     file->temporary = false;
-    // The rename itself must survive a crash, or the old file is lost
-    // with the new name.
-    if (durable && SystemSync(file->folder) != 0 && errno != EBADF && errno != EINVAL) {
-        return PlatformPlaced::Failed;
-    }
-    return PlatformPlaced::Placed;
+    const int syncError = durable ? SyncFolder(*file) : 0;
+    return {PlatformPlaced::Placed, 0, static_cast<unsigned long>(syncError)};
 }
 
 void PlatformReleaseOutput(PlatformOutputFile* file) {
     const int error = errno;
     CloseDescriptor(file);
+    if (file->kept >= 0) close(file->kept);
     if (file->temporary) RemoveGuardedFile();
     delete file;
     errno = error;

@@ -57,14 +57,3 @@ bool PlatformSameFile(const char* first, const char* second) {
     BY_HANDLE_FILE_INFORMATION other{};
     return IdentityOf(first, &one) && IdentityOf(second, &other) && SameIdentity(one, other);
 }
-
-bool PlatformIsStandardOutput(const char* path) {
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (output == nullptr || output == INVALID_HANDLE_VALUE || GetFileType(output) != FILE_TYPE_DISK) {
-        return false;
-    }
-    BY_HANDLE_FILE_INFORMATION stream{};
-    BY_HANDLE_FILE_INFORMATION file{};
-    return GetFileInformationByHandle(output, &stream) != 0 && IdentityOf(path, &file) &&
-           SameIdentity(stream, file);
-}

@@ -55,23 +55,8 @@ bool Checked(PlatformOutputFile* file, BOOL ok) {
     return ok != 0;
 }
 
-// Blocks for the whole page, the file's end unchanged, so that a full disk
-// shows before a byte of the old file changes. Less than the old size would
-// cut the file. Where the system has no such call (Wine answers "not
-// implemented"), the file is written without it.
-bool Reserve(HANDLE handle, std::uint64_t size) {
-    LARGE_INTEGER current{};
-    if (!GetFileSizeEx(handle, &current)) return false;
-    FILE_ALLOCATION_INFO allocation{};
-    allocation.AllocationSize.QuadPart =
-        std::max(current.QuadPart, static_cast<LONGLONG>(size));
-    if (SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation)) {
-        return true;
-    }
-    const DWORD error = GetLastError();
-    return error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_NOT_SUPPORTED ||
-           error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER;
-}
+PlatformResult Succeeded() { return {true, 0}; }
+PlatformResult FailedWith(DWORD error) { return {false, error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT}; }
 
 // Opens the file the look-up saw and nothing else: the final path, with no
 // link followed that the look-up did not follow, and refused when another
@@ -127,25 +112,71 @@ PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool /*repla
 
 // ReplaceFileW gives the page the old file's access control list, streams
 // and attributes when it takes its place. Wine's keeps no attributes, so
-// they are set here as well, which on Windows changes nothing.
-void PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target) {
-    const DWORD kept = target->seen.dwFileAttributes & kKeptAttributes;
-    if (kept == 0) return;
+// they are set here as well, which on Windows changes nothing. Those of the
+// file as it is now: the look-up's may be old.
+PlatformResult PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target) {
+    const DWORD attributes = GetFileAttributesW(target->path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        const bool gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return gone ? Succeeded() : FailedWith(error);
+    }
+    const DWORD kept = attributes & kKeptAttributes;
+    if (kept == 0) return Succeeded();
+    // A temporary file already closed is reached by its name.
+    if (file->handle == INVALID_HANDLE_VALUE) {
+        if (SetFileAttributesW(file->temporary.c_str(), kept)) return Succeeded();
+        return FailedWith(GetLastError());
+    }
     FILE_BASIC_INFO basic{};  // times of 0 stay as they are
     basic.FileAttributes = kept;
-    SetFileInformationByHandle(file->handle, FileBasicInfo, &basic, sizeof basic);
+    if (SetFileInformationByHandle(file->handle, FileBasicInfo, &basic, sizeof basic)) return Succeeded();
+    return FailedWith(GetLastError());
 }
 
-PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target, std::uint64_t size) {
+PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target) {
     const HANDLE handle = OpenSeenFile(*target);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    if (!Reserve(handle, size)) {
-        CloseWithError(handle, GetLastError());
-        return nullptr;
-    }
     PlatformOutputFile* file = NewFile(handle);
     if (file != nullptr) file->inPlace = true;
     return file;
+}
+
+// Blocks for the whole page, the file's end unchanged. Less than the old
+// size would cut the file. Wine answers "not implemented".
+PlatformResult PlatformReserve(PlatformOutputFile* file, std::uint64_t size, bool* supported) {
+    *supported = true;
+    LARGE_INTEGER current{};
+    if (!GetFileSizeEx(file->handle, &current)) return FailedWith(GetLastError());
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = std::max(current.QuadPart, static_cast<LONGLONG>(size));
+    if (SetFileInformationByHandle(file->handle, FileAllocationInfo, &allocation, sizeof allocation)) {
+        return Succeeded();
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_CALL_NOT_IMPLEMENTED && error != ERROR_NOT_SUPPORTED &&
+        error != ERROR_INVALID_FUNCTION && error != ERROR_INVALID_PARAMETER) {
+        return FailedWith(error);
+    }
+    *supported = false;
+    return Succeeded();
+}
+
+// What the page needs beyond the file's present size, against what the
+// disk has free for this user.
+PlatformResult PlatformCheckRoom(PlatformOutputFile* file, std::uint64_t size) {
+    LARGE_INTEGER current{};
+    ULARGE_INTEGER free{};
+    if (!GetFileSizeEx(file->handle, &current)) return FailedWith(GetLastError());
+    wchar_t path[MAX_PATH + 1] = {};
+    const DWORD length = GetFinalPathNameByHandleW(file->handle, path, MAX_PATH, FILE_NAME_NORMALIZED);
+    if (length == 0 || length > MAX_PATH) return Succeeded();  // nothing to ask the disk with
+    if (!GetDiskFreeSpaceExW(FolderOf(std::wstring(path, length)).c_str(), &free, nullptr, nullptr)) {
+        return FailedWith(GetLastError());
+    }
+    const auto held = static_cast<std::uint64_t>(current.QuadPart);
+    const std::uint64_t needed = size > held ? size - held : 0;
+    return needed <= free.QuadPart ? Succeeded() : FailedWith(ERROR_DISK_FULL);
 }
 
 PlatformOutputFile* PlatformOpenDirect(PlatformTarget* target) {
@@ -175,27 +206,28 @@ bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_
 void PlatformStartWriteBack(PlatformOutputFile*) {}
 
 // A file written in place ends where the page ends: the handle stands there.
-bool PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
+PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
     if (file->error == ERROR_SUCCESS && file->inPlace) Checked(file, SetEndOfFile(file->handle));
     if (file->error == ERROR_SUCCESS && durable) Checked(file, FlushFileBuffers(file->handle));
     Checked(file, CloseHandle(file->handle));
     file->handle = INVALID_HANDLE_VALUE;
     SetLastError(file->error);
-    return file->error == ERROR_SUCCESS;
+    return file->error == ERROR_SUCCESS ? Succeeded() : FailedWith(file->error);
 }
 
-PlatformPlaced PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
-                                      bool replace, bool durable) {
+PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
+                                         bool replace, bool durable) {
     const bool placed = PlaceWatched([&](const std::wstring& temporary) {
         return replace ? ReplaceWithTemporary(target->path, temporary)
                        : MoveTemporaryBeside(target->path, temporary, durable);
     });
+    const DWORD error = GetLastError();
     if (placed) {
         file->temporary.clear();
-        return PlatformPlaced::Placed;
+        return {PlatformPlaced::Placed, 0, 0};
     }
-    return !replace && GetLastError() == ERROR_ALREADY_EXISTS ? PlatformPlaced::Exists
-                                                              : PlatformPlaced::Failed;
+    const bool exists = !replace && error == ERROR_ALREADY_EXISTS;
+    return {exists ? PlatformPlaced::Exists : PlatformPlaced::Failed, error, 0};
 }
 
 void PlatformReleaseOutput(PlatformOutputFile* file) {

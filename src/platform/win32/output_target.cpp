@@ -134,9 +134,19 @@ void PlatformReleaseTarget(PlatformTarget* target) { delete target; }
 // it is: the link would be replaced by the page.
 bool PlatformKeepsDanglingLinks() { return false; }
 
-// A read-only file is refused by the system itself when it is replaced; it
-// is told before a page is written for it.
+// Asked as the system asks it: an open for writing, which both the
+// read-only attribute and the file's access control list may refuse. A
+// replacement would ask neither of them of the old file.
 unsigned long PlatformWriteRefusal(const PlatformTarget* target) {
-    const bool readOnly = (target->seen.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-    return target->kind == PlatformTargetKind::File && readOnly ? ERROR_ACCESS_DENIED : 0;
+    if (target->kind != PlatformTargetKind::File) return 0;
+    if ((target->seen.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return ERROR_ACCESS_DENIED;
+    const HANDLE handle = CreateFileW(target->path.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return 0;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_ACCESS_DENIED ? error : 0;
 }

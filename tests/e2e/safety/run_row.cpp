@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -17,16 +18,48 @@
 
 namespace {
 
+#ifdef PIXSLING_UNDER_WINE
+// Wine runs a user's programs only in a prefix of that user's own: one for
+// "nobody", made on first use (some seconds) and kept for later runs.
+std::string NobodysWinePrefix() {
+    static const std::string home =
+        "/tmp/pixsling-wine-nobody-" + std::to_string(std::hash<std::string>{}(PIXSLING_BINARY));
+    static bool ready = false;
+    if (ready) return home;
+    std::filesystem::create_directories(home);
+    EXPECT_EQ(chown(home.c_str(), 65534, 65534), 0);
+    const std::vector<std::string> boot = AsOtherUser(
+        {"/usr/bin/env", "HOME=" + home, "WINEPREFIX=" + home + "/prefix", "/bin/sh", "-c",
+         "wineboot --init >/dev/null 2>&1; wineserver --wait"},
+        "", home);
+    EXPECT_EQ(RunProcess(boot, home).exitCode, 0);
+    ready = true;
+    return home;
+}
+
+std::vector<std::string> AsNobody(const std::vector<std::string>& command, const Scene& scene) {
+    const std::string home = NobodysWinePrefix();
+    std::vector<std::string> inPrefix = {"/usr/bin/env", "HOME=" + home, "WINEPREFIX=" + home + "/prefix"};
+    inPrefix.insert(inPrefix.end(), command.begin(), command.end());
+    return AsOtherUser(inPrefix, PIXSLING_BINARY, scene.dir().path());
+}
+#else
 std::vector<std::string> AsNobody(const std::vector<std::string>& command, const Scene& scene) {
     return AsOtherUser(command, command.front(), scene.dir().path());
 }
+#endif
 
 std::vector<std::string> Command(const SafetyRow& row, const Scene& scene) {
-    std::vector<std::string> arguments = {Typed(row.input), TypedTarget(row)};
+    std::vector<std::string> arguments = {Typed(row.input)};
+    if (!row.target.empty()) arguments.push_back(TypedTarget(row));
     arguments.insert(arguments.end(), row.switches.begin(), row.switches.end());
-    arguments.push_back("/Q");
-    const std::vector<std::string> command = ToolCommand(arguments);
-    return row.asNobody ? AsNobody(command, scene) : command;
+    if (row.quiet) arguments.push_back("/Q");
+    std::vector<std::string> command = ToolCommand(arguments);
+    if (row.asNobody) command = AsNobody(command, scene);
+    command.insert(command.begin(), row.wrapper.begin(), row.wrapper.end());
+    if (row.redirections.empty()) return command;
+    command.insert(command.begin(), {"/bin/sh", "-c", "exec \"$@\" " + row.redirections, "sh"});
+    return command;
 }
 
 bool IsTemporaryName(const std::string& name) { return name.rfind(".pxs", 0) == 0; }
@@ -69,6 +102,7 @@ void Meanwhile(const SafetyRow& row, const Scene& scene, pid_t child) {
         waitid(P_PID, static_cast<id_t>(child), &stopped, WSTOPPED | WNOWAIT);
     }
     if (row.during == During::EntryAppears) scene.Write(row.target, "theirs");
+    if (row.during == During::TargetNarrowed) chmod((scene / row.target).c_str(), 0600);
     if (row.during == During::InputRewritten) {
         // The same size, other bytes: only the file's times tell.
         RunProcess({"/bin/sh", "-c", "printf BBBB | dd of=\"$0\" conv=notrunc status=none",

@@ -17,6 +17,7 @@ enum class During {
     Suspended,       // the tool is stopped, seen stopped, and let go on
     InputRewritten,  // another program writes into the input (stopped meanwhile)
     Signal,          // the row's signal is sent to the tool
+    TargetNarrowed,  // the target is made readable by its owner only (stopped meanwhile)
 };
 
 // What is left at a checked path afterwards.
@@ -25,6 +26,7 @@ enum class Left {
     Unchanged,  // the bytes it held before the run
     Appeared,   // what another program wrote there meanwhile (During::EntryAppears)
     Nothing,    // no entry at all
+    Checked,    // only the row's own check says
 };
 
 struct Outcome {
@@ -36,6 +38,7 @@ struct Outcome {
     std::string posixReason;
     std::string wineReason;
     std::string errorLine;       // another whole line on standard error, the same on both
+    std::string wineErrorLine;   // that line under Wine, when it differs
     std::string checked;         // the file looked at; the target when empty
     Left left = Left::Page;
     std::function<void(const Scene&)> alsoCheck;  // what the row checks beyond bytes
@@ -50,6 +53,11 @@ struct SafetyRow {
     std::string target;                       // '/' becomes '\' for Pixsling.exe
     std::string wineTarget;                   // the target under Wine, when named otherwise
     std::vector<std::string> switches;        // beside /Q, which every row has
+    bool quiet = true;                        // /Q: without it the messages go to standard output
+    // Redirections as a shell writes them ("<a.jpg >>a.jpg"), made for the
+    // tool; no target on the command line when `target` is empty.
+    std::string redirections;
+    std::vector<std::string> wrapper;         // a program that runs the tool (strace, unshare)
     bool asNobody = false;                    // run by user nobody (root's tests only)
     bool needsRoot = false;
     During during = During::Nothing;

@@ -9,6 +9,7 @@
 
 #include "e2e/safety/safety_row.h"
 #include "support/run_process.h"
+#include "support/tool_output.h"
 
 namespace {
 
@@ -18,9 +19,6 @@ const char kNoDanglingLinksUnderWine[] =
 const char kNoLinkOwnersUnderWine[] =
     "Wine shows Pixsling.exe a POSIX link as the file it leads to and follows it by itself, so "
     "neither the tool nor the kernel's protection of links in a sticky folder sees whose link it is";
-const char kNoFolderPermissionsUnderWine[] =
-    "setpriv: Wine runs as root here, whom folder permissions do not bind, and will not run as "
-    "another user in root's Wine prefix";
 const char kNoAclsUnderWine[] = "Wine stores no ACLs or extended attributes of a Windows file";
 // Windows programs have no such attribute to ask for; a Windows folder that
 // lets files be made but not removed refuses the temporary file at once,
@@ -87,6 +85,8 @@ Outcome CannotWrite(const std::string& posixReason, const std::string& wineReaso
 }
 
 std::string Sample() { return ReadFileBytes(PIXSLING_SAMPLE); }
+
+unsigned ModeOf(const std::string& path);
 
 void SampleAndOld(Scene& scene, const std::string& target) {
     scene.Write("a.jpg", Sample());
@@ -214,11 +214,11 @@ void AddReadOnlyFolder(std::vector<SafetyRow>& rows) {
     const Case cases[] = {
         {"AWritableFileInAReadOnlyFolder", "ro/out.htm", 0666, 0555, Written()},
         {"AFileNobodyMayWriteInAReadOnlyFolder", "ro/out.htm", 0644, 0555,
-         CannotWrite("Permission denied", "")},
+         CannotWrite("Permission denied", "Access denied.")},
         {"AnImageOntoItselfInAReadOnlyFolder", "ro/self.jpg", 0666, 0555, Written()},
         // A folder open to all would let a rename replace it: "/Y" does not.
         {"AFileNobodyMayWriteInAFolderOpenToAll", "ro/out.htm", 0644, 0777,
-         CannotWrite("Permission denied", "")},
+         CannotWrite("Permission denied", "Access denied.")},
     };
     for (const Case& c : cases) {
         SafetyRow row = Row(c.name, c.file, {"/Y"}, c.outcome);
@@ -235,7 +235,7 @@ void AddReadOnlyFolder(std::vector<SafetyRow>& rows) {
             scene.SetMode("ro", folderMode);
         };
         row.asNobody = true;
-        rows.push_back(PosixOnly(row, kNoFolderPermissionsUnderWine));
+        rows.push_back(row);
     }
 }
 
@@ -287,7 +287,7 @@ void AddAppendOnlyFolder(std::vector<SafetyRow>& rows) {
 // reserved first: a full disk shows while the old file is still whole.
 void AddFullDiskInPlace(std::vector<SafetyRow>& rows) {
     SafetyRow row = Row("AFullDiskUnderAFileWrittenInPlace", "disk/out.htm", {"/Y"},
-                        CannotWrite(kNoSpace, ""));
+                        CannotWrite(kNoSpace, kWineNoSpace));
     row.input = "big.jpg";
     row.needsRoot = true;
     row.asNobody = true;
@@ -298,7 +298,28 @@ void AddFullDiskInPlace(std::vector<SafetyRow>& rows) {
         scene.SetMode("disk/out.htm", 0666);
         scene.SetMode("disk", 0555);
     };
-    rows.push_back(PosixOnly(row, kNoFolderPermissionsUnderWine));
+    rows.push_back(row);
+}
+
+// A file system that cannot reserve blocks (ext2) is checked for free
+// space instead: a page that does not fit leaves the old file whole.
+void AddFullDiskThatCannotReserve(std::vector<SafetyRow>& rows) {
+    SafetyRow row = Row("AFullDiskThatCannotReserveUnderAFileWrittenInPlace", "m/d/o.htm", {"/Y"},
+                        CannotWrite(kNoSpace, ""));
+    row.input = "new.jpg";
+    row.needsRoot = true;
+    row.setUp = [](Scene& scene) {
+        ASSERT_TRUE(scene.MountImage("m", "ext2", 4u << 20));
+        scene.WriteZeros("new.jpg", 3u << 20);
+        scene.MakeFolder("m/d");
+        scene.Write("m/d/o.htm", std::string(100000, 'o'));
+        // All but about 1 MiB taken: the page needs some 4 MiB.
+        scene.Tool({"/bin/dd", "if=/dev/zero", "of=" + (scene / "m/fill"), "bs=64k", "status=none"});
+        const std::string fill = scene / "m/fill";
+        std::filesystem::resize_file(fill, std::filesystem::file_size(fill) - (1u << 20));
+        ASSERT_TRUE(scene.MakeAppendOnly("m/d"));
+    };
+    rows.push_back(PosixOnly(row, kAppendOnlyFaultUnderWine));
 }
 
 // A disk with no inode left for a temporary file is full, not forbidden: an
@@ -375,6 +396,28 @@ void AddMeanwhile(std::vector<SafetyRow>& rows) {
     appears.during = During::EntryAppears;
     appears.setUp = [](Scene& scene) { scene.WriteZeros("big.png", 160u << 20); };
     rows.push_back(appears);
+
+    // With /Y, an entry that came meanwhile is replaced as one there from
+    // the start would be.
+    SafetyRow appearsWithY = Row("AnEntryThatAppearsMeanwhileWithY", "out.htm", {"/Y"}, Written());
+    appearsWithY.input = "big.png";
+    appearsWithY.during = During::EntryAppears;
+    appearsWithY.setUp = appears.setUp;
+    rows.push_back(appearsWithY);
+
+    // The old file's permissions are taken as it is replaced, not as they
+    // were when the run began.
+    Outcome narrowKept = Written();
+    narrowKept.alsoCheck = [](const Scene& scene) { EXPECT_EQ(ModeOf(scene / "out.htm"), 0600u); };
+    SafetyRow narrowed = Row("ATargetNarrowedMeanwhileStaysNarrow", "out.htm", {"/Y"}, narrowKept);
+    narrowed.input = "big.png";
+    narrowed.during = During::TargetNarrowed;
+    narrowed.setUp = [](Scene& scene) {
+        scene.WriteZeros("big.png", 64u << 20);
+        scene.Write("out.htm", "OLD");
+        scene.SetMode("out.htm", 0644);
+    };
+    rows.push_back(PosixOnly(narrowed, kNoOwnersUnderWine));
 
     // A file written to while it is read gives no page: the old target stays.
     Outcome noPage = CannotWrite("", "");
@@ -536,10 +579,12 @@ void AddOwners(std::vector<SafetyRow>& rows) {
     setIdDropped.alsoCheck = [](const Scene& scene) {
         struct stat info {};
         ASSERT_EQ(stat((scene / "roots.htm").c_str(), &info), 0);
-        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_uid, 0u);
         EXPECT_EQ(info.st_mode & 07777, 0777u);
     };
-    // Nobody replaces root's set-ID file in a folder open to all.
+    // Nobody's page over root's set-ID file in a folder open to all: no
+    // rename could leave it root's, so it is written in place, and the
+    // system drops the set-ID bits as another user writes it.
     SafetyRow roots = Row("RootsSetIdFileReplacedByAnotherUser", "roots.htm", {"/Y"}, setIdDropped);
     roots.asNobody = true;
     roots.setUp = [](Scene& scene) {
@@ -553,15 +598,231 @@ void AddOwners(std::vector<SafetyRow>& rows) {
     }
 }
 
+// ---- What a replacement keeps, where renaming cannot keep it ---------------------
+// The page the tool writes from `bytes` on standard input to a plain file.
+std::string PageFromStandardInput(const Scene& scene, const std::string& bytes) {
+    scene.Write("reference.in", bytes);
+    std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$@\" <reference.in", "sh"};
+    const std::vector<std::string> tool = ToolCommand({"-", "reference.htm", "/Q"});
+    command.insert(command.end(), tool.begin(), tool.end());
+    EXPECT_EQ(RunProcess(command, scene.dir().path()).exitCode, 1);
+    return ReadFileBytes(scene / "reference.htm");
+}
+
+struct Owners {
+    unsigned uid;
+    unsigned gid;
+    unsigned mode;
+};
+
+void ExpectOwners(const std::string& path, const Owners& owners) {
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_uid, owners.uid) << path;
+    EXPECT_EQ(info.st_gid, owners.gid) << path;
+    EXPECT_EQ(info.st_mode & 07777, owners.mode) << path;
+}
+
+// Another user who may write the file, but could not give a new one its
+// owner and group, has it written in place: it stays the owner's, and
+// those the owner shut out stay out.
+void AddWritersWhoCannotGiveOwners(std::vector<SafetyRow>& rows) {
+    Outcome groupKept = Written();
+    groupKept.alsoCheck = [](const Scene& scene) { ExpectOwners(scene / "plan.htm", {0, 65534, 0660}); };
+    SafetyRow group = Row("AGroupMembersPageKeepsTheOwnerAndGroup", "plan.htm", {"/Y"}, groupKept);
+    group.setUp = [](Scene& scene) {
+        SampleAndOld(scene, "plan.htm");
+        ASSERT_EQ(chown((scene / "plan.htm").c_str(), 0, 65534), 0);
+        scene.SetMode("plan.htm", 0660);
+        ASSERT_EQ(chmod(scene.dir().path().c_str(), 0777), 0);
+    };
+    Outcome aclKept = Written();
+    aclKept.alsoCheck = [](const Scene& scene) {
+        ExpectOwners(scene / "plan.htm", {0, 0, 0660});
+        EXPECT_EQ(Run(scene, {"/usr/bin/getfacl", "-cp", scene / "plan.htm"}), scene.Noted("acl"));
+    };
+    SafetyRow acl = Row("AnAclWritersPageKeepsTheOwnerAndAcl", "plan.htm", {"/Y"}, aclKept);
+    acl.setUp = [](Scene& scene) {
+        SampleAndOld(scene, "plan.htm");
+        scene.SetMode("plan.htm", 0600);
+        ASSERT_TRUE(scene.Tool({"/usr/bin/setfacl", "-m", "u:nobody:rw", scene / "plan.htm"}));
+        ASSERT_EQ(chmod(scene.dir().path().c_str(), 0777), 0);
+        scene.Note("acl", Run(scene, {"/usr/bin/getfacl", "-cp", scene / "plan.htm"}));
+    };
+    // As another user, "/Y" over root's file that anyone may write, in a
+    // sticky folder where only its owner may replace it: written in place.
+    Outcome stickyKept = Written();
+    stickyKept.alsoCheck = [](const Scene& scene) { ExpectOwners(scene / "tmp/out.htm", {0, 0, 0666}); };
+    SafetyRow sticky = Row("RootsFileInAStickyFolderWrittenByAnotherUser", "tmp/out.htm", {"/Y"}, stickyKept);
+    sticky.setUp = [](Scene& scene) {
+        SampleOnly(scene);
+        scene.MakeFolder("tmp");
+        scene.Write("tmp/out.htm", "OLD");
+        scene.SetMode("tmp/out.htm", 0666);
+        scene.SetMode("tmp", 01777);
+    };
+    for (SafetyRow* row : {&group, &acl, &sticky}) {
+        row->asNobody = true;
+        row->needsRoot = true;
+        rows.push_back(PosixOnly(*row, kNoOwnersUnderWine));
+    }
+}
+
+// A file with a second name is written in place: both names keep leading
+// to the one file, which holds the page.
+void AddHardLinks(std::vector<SafetyRow>& rows) {
+    Outcome shared = Written();
+    shared.alsoCheck = [](const Scene& scene) {
+        EXPECT_EQ(ReadFileBytes(scene / "other.htm"), ReadFileBytes(scene / "out.htm"));
+    };
+    SafetyRow row = Row("AFileWithASecondNameStaysOneFile", "out.htm", {"/Y"}, shared);
+    row.setUp = [](Scene& scene) {
+        SampleAndOld(scene, "out.htm");
+        ASSERT_EQ(link((scene / "out.htm").c_str(), (scene / "other.htm").c_str()), 0);
+    };
+    rows.push_back(row);
+}
+
+// Metadata that cannot be read (no /proc) or written (a failing fsetxattr)
+// is never silently left behind: the file is written in place.
+void AddMetadataThatCannotBeCopied(std::vector<SafetyRow>& rows) {
+    const auto setUp = [](Scene& scene) {
+        SampleAndOld(scene, "s.htm");
+        scene.SetMode("s.htm", 0600);
+        ASSERT_TRUE(scene.Tool({"/usr/bin/setfacl", "-m", "u:daemon:rw,g::---", scene / "s.htm"}));
+        ASSERT_TRUE(scene.Tool({"/usr/bin/setfattr", "-n", "user.note", "-v", "kept", scene / "s.htm"}));
+        scene.Note("acl", Run(scene, {"/usr/bin/getfacl", "-cp", scene / "s.htm"}));
+    };
+    Outcome kept = Written();
+    kept.alsoCheck = [](const Scene& scene) {
+        EXPECT_EQ(Run(scene, {"/usr/bin/getfacl", "-cp", scene / "s.htm"}), scene.Noted("acl"));
+        EXPECT_EQ(Run(scene, {"/usr/bin/getfattr", "--only-values", "-n", "user.note", scene / "s.htm"}),
+                  "kept");
+    };
+    SafetyRow noProc = Row("MetadataUnreadableWithoutProc", "s.htm", {"/Y"}, kept);
+    noProc.wrapper = {"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+                      "mount -t tmpfs none /proc && exec \"$@\"", "sh"};
+    SafetyRow noSet = Row("MetadataUnwritable", "s.htm", {"/Y"}, kept);
+    noSet.wrapper = {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "inject=fsetxattr:error=ENOSPC"};
+    for (SafetyRow* row : {&noProc, &noSet}) {
+        row->setUp = setUp;
+        row->needsRoot = true;
+        rows.push_back(PosixOnly(*row, kNoAclsUnderWine));
+    }
+}
+
+// ---- Standard input and output as the target ------------------------------------
+void AddStandardStreamsAsTarget(std::vector<SafetyRow>& rows) {
+    // Standard input is the target, in a folder that takes no temporary
+    // file: read whole before the file is rewritten in place.
+    Outcome fromItself = Written();
+    fromItself.left = Left::Checked;
+    fromItself.alsoCheck = [](const Scene& scene) {
+        EXPECT_TRUE(ReadFileBytes(scene / "box/page.htm") == PageFromStandardInput(scene, Sample()));
+    };
+    SafetyRow itself = Row("StandardInputIsTheTargetInAnAppendOnlyFolder", "box/page.htm", {"/Y"}, fromItself);
+    itself.input = "-";
+    itself.redirections = "<box/page.htm";
+    itself.needsRoot = true;
+    itself.setUp = [](Scene& scene) {
+        scene.MakeFolder("box");
+        scene.Write("box/page.htm", Sample());
+        ASSERT_TRUE(scene.MakeAppendOnly("box"));
+    };
+    rows.push_back(PosixOnly(itself, kAppendOnlyFaultUnderWine));
+
+    // Standard input opened for reading and writing, named as the target.
+    Outcome theInput = CannotWrite("It is the input, which it would overwrite", "", Left::Unchanged, "a.jpg");
+    SafetyRow stdinTarget = Row("StandardInputNamedAsTheTarget", "/dev/stdin", {"/Y"}, theInput);
+    stdinTarget.input = "-";
+    stdinTarget.redirections = "0<>a.jpg";
+    stdinTarget.setUp = SampleOnly;
+    rows.push_back(PosixOnly(stdinTarget, "Windows has no /dev/stdin"));
+
+    // Standard output appends to standard input's file, larger than one
+    // read: the page of the image as it was is appended, as for a named
+    // input.
+    const std::string large = Sample() + std::string(3 << 20, 'x');
+    Outcome appended = Written();
+    appended.left = Left::Checked;
+    appended.alsoCheck = [large](const Scene& scene) {
+        const std::string page = PageFromStandardInput(scene, large);
+        std::string withoutEnd = page.substr(0, page.size() - 2) + "\n";
+        if (kUnderWine) withoutEnd = Stdout(withoutEnd);
+        EXPECT_TRUE(ReadFileBytes(scene / "a.jpg") == large + withoutEnd);
+    };
+    SafetyRow appendsToInput = Row("StandardOutputAppendsToStandardInput", "", {}, appended);
+    appendsToInput.input = "-";
+    appendsToInput.redirections = "<a.jpg >>a.jpg";
+    appendsToInput.setUp = [large](Scene& scene) { scene.Write("a.jpg", large); };
+    rows.push_back(PosixOnly(appendsToInput,
+                             "Wine passes a redirected standard input or output as a handle that tells "
+                             "neither its identity nor its size, so the two cannot be seen to be one file"));
+
+    // Standard output is the target written in place: the messages would
+    // land in the page.
+    Outcome messages = CannotWrite("It is standard output, which takes this run's messages", "",
+                                   Left::Checked);
+    messages.alsoCheck = [](const Scene& scene) {
+        EXPECT_EQ(ReadFileBytes(scene / "box/o.htm").find("data:"), std::string::npos);
+    };
+    SafetyRow intoMessages = Row("StandardOutputIsATargetWrittenInPlace", "box/o.htm", {"/Y"}, messages);
+    intoMessages.quiet = false;
+    intoMessages.redirections = ">box/o.htm";
+    intoMessages.needsRoot = true;
+    intoMessages.setUp = [](Scene& scene) {
+        SampleOnly(scene);
+        scene.MakeFolder("box");
+        scene.Write("box/o.htm", "OLD");
+        ASSERT_TRUE(scene.MakeAppendOnly("box"));
+    };
+    rows.push_back(PosixOnly(intoMessages, kAppendOnlyFaultUnderWine));
+}
+
+// ---- After the page took the old file's place ------------------------------------
+// The rename is done: a failed folder sync is a warning, the page stays and
+// the run counts as written.
+void AddFailuresAfterTheRename(std::vector<SafetyRow>& rows) {
+    Outcome warned = Written();
+    warned.errorLine = "WARNING: Output file \"o.htm\" is in place, but may not have reached "
+                       "the disk: Input/output error";
+    SafetyRow fsync = Row("AFolderSyncFailsAfterTheRename", "o.htm", {"/Y"}, warned);
+    fsync.wrapper = {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=2"};
+    fsync.setUp = [](Scene& scene) { SampleAndOld(scene, "o.htm"); };
+    rows.push_back(PosixOnly(fsync, "strace injects faults into Linux system calls only"));
+
+    // A folder its user may write but not read is synced through the file
+    // system (a failing syncfs shows that it was asked).
+    Outcome viaSyncfs = Written("w/o.htm");
+    viaSyncfs.errorLine = "WARNING: Output file \"w/o.htm\" is in place, but may not have reached "
+                          "the disk: Input/output error";
+    SafetyRow unreadable = Row("AFolderThatCannotBeReadIsSyncedAnotherWay", "w/o.htm", {"/Y"}, viaSyncfs);
+    unreadable.wrapper = {"/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "inject=syncfs:error=EIO"};
+    unreadable.asNobody = true;
+    unreadable.needsRoot = true;
+    unreadable.setUp = [](Scene& scene) {
+        SampleOnly(scene);
+        scene.MakeFolder("w");
+        scene.Write("w/o.htm", "OLD");
+        ASSERT_EQ(chown((scene / "w/o.htm").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((scene / "w").c_str(), 65534, 65534), 0);
+        scene.SetMode("w", 0300);
+    };
+    rows.push_back(PosixOnly(unreadable, "strace injects faults into Linux system calls only"));
+}
+
 }  // namespace
 
 std::vector<SafetyRow> SafetyRows() {
     std::vector<SafetyRow> rows;
     for (const auto add : {AddPlainTargets, AddDevices, AddLinks, AddSharedFolderLinks,
                            AddReadOnlyFolder, AddAppendOnlyFolder, AddFullDiskInPlace,
+                           AddFullDiskThatCannotReserve,
                            AddNoRoomForATemporaryFile, AddFullDiskAtALongPath, AddNoReplaceRenameRefused,
                            AddMeanwhile,
-                           AddSignals, AddAcls, AddOwners}) {
+                           AddSignals, AddAcls, AddOwners, AddWritersWhoCannotGiveOwners,
+                           AddHardLinks, AddMetadataThatCannotBeCopied, AddStandardStreamsAsTarget,
+                           AddFailuresAfterTheRename}) {
         add(rows);
     }
     return rows;

@@ -49,6 +49,17 @@ bool Scene::BindFs(const std::string& name) {
     return true;
 }
 
+bool Scene::MountImage(const std::string& name, const std::string& type, unsigned long long size) {
+    const std::string path = dir_ / name;
+    const std::string image = path + ".img";
+    WriteZeros(name + ".img", size);
+    std::filesystem::create_directories(path);
+    if (!Tool({"/sbin/mkfs." + type, "-q", "-m", "0", image})) return false;
+    if (!Tool({"/bin/mount", "-o", "loop", image, path})) return false;
+    undo_.push_back([path] { umount2(path.c_str(), MNT_DETACH); });
+    return true;
+}
+
 bool Scene::MakeAppendOnly(const std::string& name) {
     const std::string path = dir_ / name;
     if (!Tool({"/usr/bin/chattr", "+a", path})) return false;

@@ -33,6 +33,10 @@ public:
     // The folder `name` mounted over itself through bindfs, a file system
     // that refuses a rename that must not replace; unmounted at the end.
     bool BindFs(const std::string& name);
+    // A file system of `type` ("ext2") in an image of `size` bytes, mounted
+    // at `name` through a loop device and unmounted at the end; false where
+    // it cannot be made or mounted.
+    bool MountImage(const std::string& name, const std::string& type, unsigned long long size);
     // `chattr +a` on a folder, taken off at the end.
     bool MakeAppendOnly(const std::string& name);
 
