@@ -33,7 +33,7 @@ PlatformTarget* LookThenSwap(const TempDir& dir, const std::string& name, const 
 void WriteIfOpened(PlatformOutputFile* file) {
     if (file == nullptr) return;
     EXPECT_TRUE(PlatformWriteOutput(file, "page", 4));
-    EXPECT_TRUE(PlatformCompleteOutput(file, false));
+    EXPECT_TRUE(PlatformCompleteOutput(file, false).ok);
     PlatformReleaseOutput(file);
 }
 
