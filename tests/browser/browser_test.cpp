@@ -72,6 +72,19 @@ window.addEventListener("load", () => {
 });
 </script>)";
 
+// The box's background, taken from its computed style, as an img element of
+// its own: an image the stylesheet could not give shows as none.
+const char kBackgroundAsImage[] = R"html(<script>
+const background = getComputedStyle(document.querySelector("div")).backgroundImage;
+const url = /^url\("(.*)"\)$/s.exec(background);
+if (url) {
+  const image = document.createElement("img");
+  image.src = url[1];
+  document.body.append(image);
+}
+</script>
+)html";
+
 // A page whose only image is the one a stylesheet names for a box's
 // background: the script after the link runs once the stylesheet is in,
 // and makes that URL an img element, whose load holds the page's load
@@ -80,17 +93,13 @@ window.addEventListener("load", () => {
 const char kStylesheetPage[] = R"html(<!DOCTYPE html>
 <html><head><link rel="stylesheet" href="%CSS%"></head><body>
 <div class="icon"></div>
-<script>
-const background = getComputedStyle(document.querySelector(".icon")).backgroundImage;
-const url = /^url\("(.*)"\)$/s.exec(background);
-if (url) {
-  const image = document.createElement("img");
-  image.src = url[1];
-  document.body.append(image);
-}
-</script>
-</body></html>
+%SCRIPT%</body></html>
 )html";
+
+std::string PageWithScript(const char* page) {
+    std::string html = page;
+    return html.replace(html.find("%SCRIPT%"), 8, kBackgroundAsImage);
+}
 
 enum class Form { Stylesheet, Element, Rule };
 const Form kForms[] = {Form::Stylesheet, Form::Element, Form::Rule};
@@ -103,16 +112,7 @@ const char kRulePage[] = R"html(<!DOCTYPE html>
 %RULE%
 </style></head><body>
 <div class="red-blue"></div>
-<script>
-const background = getComputedStyle(document.querySelector("div")).backgroundImage;
-const url = /^url\("(.*)"\)$/s.exec(background);
-if (url) {
-  const image = document.createElement("img");
-  image.src = url[1];
-  document.body.append(image);
-}
-</script>
-</body></html>
+%SCRIPT%</body></html>
 )html";
 
 std::string PageName(const Fixture& fixture, int width, Target target) {
@@ -170,7 +170,7 @@ std::string StylesheetPage(const TempDir& dir, const std::string& page, const st
     const std::string css = page + ".css";
     dir.Write(css, ".icon { width: 40px; height: 40px; background: url(" + WithoutLineEnd(uri) +
                        "); }\n");
-    std::string html = kStylesheetPage;
+    std::string html = PageWithScript(kStylesheetPage);
     html.replace(html.find("%CSS%"), 5, css);
     return html;
 }
@@ -190,7 +190,7 @@ bool WriteFormPage(const TempDir& dir, const Fixture& fixture, Form form, Target
     const std::string text = RunForm(dir, fixture, {formSwitch}, target, page + ".txt", failures);
     if (text.empty()) return false;
     if (form == Form::Rule) {
-        std::string html = kRulePage;
+        std::string html = PageWithScript(kRulePage);
         dir.Write(page, html.replace(html.find("%RULE%"), 6, WithoutLineEnd(text)));
         return true;
     }
