@@ -140,11 +140,12 @@ TEST(ReadArguments, ALoneDashIsAPlainArgument) {
 // In the output's place a lone "-" is standard output; past it, it is
 // ignored, as a lone "/" is.
 TEST(ReadArguments, ALoneDashAsOutputAndBeyond) {
-    EXPECT_EQ(OutputPath(ReadAll({"a.jpg", "-"})), nullptr);
-    EXPECT_EQ(OutputPath(ReadAll({"-", "-", "/q"})), nullptr);
-    EXPECT_EQ(OutputPath(ReadAll({"a.jpg"})), nullptr);
-    EXPECT_STREQ(OutputPath(ReadAll({"a.jpg", "./-"})), "./-");
-    EXPECT_STREQ(OutputPath(ReadAll({"a.jpg", "o.htm", "-"})), "o.htm");
+    // The settings point into their arguments, which must outlive the look.
+    EXPECT_EQ(OutputPath(Parsed({"a.jpg", "-"}).settings), nullptr);
+    EXPECT_EQ(OutputPath(Parsed({"-", "-", "/q"}).settings), nullptr);
+    EXPECT_EQ(OutputPath(Parsed({"a.jpg"}).settings), nullptr);
+    EXPECT_STREQ(OutputPath(Parsed({"a.jpg", "./-"}).settings), "./-");
+    EXPECT_STREQ(OutputPath(Parsed({"a.jpg", "o.htm", "-"}).settings), "o.htm");
     const Parsed parsed({"a.jpg", "b", "c", "-", "d", "e", "-"});
     EXPECT_EQ(parsed.settings.positionalCount, 5);
     EXPECT_STREQ(parsed.settings.positional[3], "d");

@@ -20,7 +20,19 @@ void PrintTo(const SafetyRow& row, std::ostream* out) { *out << row.name; }
 
 namespace {
 
-bool RunsHere(const SafetyRow& row) { return !kUnderWine || row.runs == Runs::Everywhere; }
+#ifdef PIXSLING_SANITIZED
+// A sanitized program's leak check stops it under ptrace (strace) and
+// without /proc (unshare), the two wrappers rows use: those rows run in the
+// plain build.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+bool RunsHere(const SafetyRow& row) {
+    if (kSanitized && !row.wrapper.empty()) return false;
+    return !kUnderWine || row.runs == Runs::Everywhere;
+}
 
 std::vector<SafetyRow> RowsRunHere() {
     std::vector<SafetyRow> here;
