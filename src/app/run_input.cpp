@@ -66,7 +66,6 @@ std::string PageName(const RunSettings& settings, const RunInput& input) {
 }
 
 LoadOutcome MakeNames(const RunSettings& settings, RunInput* input) {
-    const std::string name = PageName(settings, *input);
     PageOptions options;
     options.form = settings.form;
     options.mediaType = PageMediaType(*input);
@@ -77,7 +76,7 @@ LoadOutcome MakeNames(const RunSettings& settings, RunInput* input) {
     options.alt = settings.alt;
     options.cssName = settings.cssName;
     options.standardInput = input->standard;
-    if (!MakeFormNames(name.c_str(), options, &input->names)) {
+    if (!MakeFormNames(input->pageName.c_str(), options, &input->names)) {
         return {LoadFailure::NoMemory, 0};
     }
     input->largest = LargestPageInput(input->names, PageWidth(settings), settings.form);
@@ -157,6 +156,7 @@ bool PrepareInput(const RunSettings& settings, const char* path, RunInput* input
     input->path = path;
     input->standard = std::strcmp(path, kStandardInputArgument) == 0;
     input->shown = input->standard ? kStandardInputName : path;
+    input->pageName = PageName(settings, *input);
     const std::string extension = input->standard ? "" : GetFileExtension(path);
     const bool prepared = extension.empty() ? PrepareByBytes(settings, input)
                                             : PrepareByName(settings, extension, input);

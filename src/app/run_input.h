@@ -17,6 +17,7 @@ constexpr char kStandardInputName[] = "(standard input)";
 struct RunInput {
     const char* path = nullptr;   // as typed
     const char* shown = nullptr;  // the path, or kStandardInputName
+    std::string pageName;         // `shown` as the page carries it
     bool standard = false;        // standard input
     PageInput page;
     // The first bytes, read from every input before a page begins: they
