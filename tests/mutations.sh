@@ -46,6 +46,10 @@ mutate "the size limit off by one" src/convert/file_data.cpp \
 mutate "no flush of standard output before a failed load's reason" src/app/messages.cpp \
   'if (stream != stdout) std::fflush(stdout);' '' \
   conversion_e2e_test Conversion.AFailedLoadIsToldAfterTheLinesBeforeIt
+mutate "a file read whole without the check of its end" src/convert/file_data.cpp \
+  'confirmEnd && PlatformReadInput(file, &extra, 1) != 0' \
+  'confirmEnd && PlatformReadInput(file, &extra, 0) != 0' \
+  file_faults_test FileFaults.AFileThatChangedSizeGivesNoPage
 mutate "SIGQUIT dropped from the signals that remove the temporary file" \
   src/platform/posix/ending_signals.cpp 'SIGHUP, SIGINT, SIGQUIT, SIGTERM' 'SIGHUP, SIGINT, SIGTERM' \
   safety_table_test TargetsAndFaults/SafetyTable.Row/MidWriteSIGQUIT
@@ -95,6 +99,12 @@ mutate "no folder sync after the rename that replaces a file" src/app/page_outpu
   'PlatformPlaceTemporary(output->file, output->target, replace, output->plan.durable)' \
   'PlatformPlaceTemporary(output->file, output->target, replace, false)' \
   durability_e2e_test CrashedXfs.ACrashThatLosesTheUnwrittenLogKeepsTheReplacement
+mutate "/Y over a file the user may not write" src/app/output_policy.cpp \
+  'if (!facts.writable) return Refused(OutputRefusal::NotWritable);' '' \
+  safety_table_test "$row/AReadOnlyFileOfTheUsersOwn"
+mutate "the old file's metadata taken at the start only" src/app/page_output.cpp \
+  'const bool keep = output->temporary && output->plan.keepMetadata;' 'const bool keep = false;' \
+  safety_table_test "$row/ATargetNarrowedMeanwhileStaysNarrow"
 mutate "an ACL inherited from the folder kept" src/platform/posix/file_metadata.cpp \
   'if ((!Has(old, name) || !IsKept(name)) && fremovexattr' 'if ((!Has(old, name) && !IsKept(name)) && fremovexattr' \
   safety_table_test "$row/AReplacedFileGainsNoAclFromItsFolder"

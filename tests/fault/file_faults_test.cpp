@@ -9,6 +9,7 @@
 
 #include "app/conversion_run.h"
 #include "convert/base64.h"
+#include "convert/file_data.h"
 #include "convert/inline_image.h"
 #include "fault/faulty_files.h"
 #include "support/reference_block.h"
@@ -204,5 +205,11 @@ TEST_F(FileFaults, AFileThatChangedSizeGivesNoPage) {
             EXPECT_EQ(ReadFileBytes(input), "image bytes") << sizeError << " " << output;
             EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"in.png"}) << sizeError << " " << output;
         }
+        // The loader that reads a file whole by its size looks past that size.
+        Faults() = FaultPlan{};
+        Faults().sizeError = sizeError;
+        unsigned char* data = nullptr;
+        EXPECT_EQ(LoadFileData(input.c_str(), &data, 0, "rb"), 0) << sizeError;
+        EXPECT_EQ(data, nullptr) << sizeError;
     }
 }

@@ -69,20 +69,25 @@ std::string TargetFolder(const SafetyRow& row, const Scene& scene) {
     return std::filesystem::path(scene / row.target).parent_path().string();
 }
 
-bool HasTemporaryFile(const std::string& folder) {
+// A temporary file that holds some of the page: everything its set-up does
+// (the old file's metadata tried on it) is done, and the page is mid-write.
+bool HasTemporaryFileBeingWritten(const std::string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (IsTemporaryName(entry.path().filename().string())) return true;
+        std::error_code gone;
+        if (IsTemporaryName(entry.path().filename().string()) && entry.file_size(gone) > 0 && !gone) {
+            return true;
+        }
     }
     return false;
 }
 
-// Waits, with a deadline, until a temporary file shows in `folder`; false
+// Waits, with a deadline, until a temporary file is being written in `folder`; false
 // when the process ended first (looked at without reaping it) or the deadline
 // passed.
 bool WaitForTemporaryFile(pid_t child, const std::string& folder) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (HasTemporaryFile(folder)) return true;
+        if (HasTemporaryFileBeingWritten(folder)) return true;
         siginfo_t ended{};
         const int looked = waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
         if (looked == 0 && ended.si_pid == child) return false;

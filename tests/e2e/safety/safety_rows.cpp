@@ -237,6 +237,22 @@ void AddReadOnlyFolder(std::vector<SafetyRow>& rows) {
         row.asNobody = true;
         rows.push_back(row);
     }
+    // The user's own read-only file in the user's own folder: a rename could
+    // replace it and keep all it had, but read-only means "do not overwrite".
+    SafetyRow own = Row("AReadOnlyFileOfTheUsersOwn", "mine/out.htm", {"/Y"},
+                        CannotWrite("Permission denied", "Access denied."));
+    own.setUp = [](Scene& scene) {
+        SampleOnly(scene);
+        scene.MakeFolder("mine");
+        scene.Write("mine/out.htm", "keep me");
+        scene.SetMode("mine/out.htm", 0444);
+        for (const char* name : {"mine", "mine/out.htm"}) {
+            ASSERT_EQ(chown((scene / name).c_str(), 65534, 65534), 0);
+        }
+    };
+    own.asNobody = true;
+    own.needsRoot = true;
+    rows.push_back(own);
 }
 
 // An append-only folder would keep a temporary file for good: a replaced
