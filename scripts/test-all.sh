@@ -23,7 +23,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make pkg-config libgtest-dev libvterm-dev valgrind
           g++-mingw-w64-x86-64-posix wine wine64 icoutils clang libclang-rt-14-dev util-linux
           chromium mandoc man-db dpkg-dev lintian file acl attr e2fsprogs mount xfsprogs bindfs
-          imagemagick webp libavif-bin adwaita-icon-theme cmark cmark-gfm nodejs)
+          imagemagick webp libavif-bin adwaita-icon-theme cmark cmark-gfm nodejs ccache)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
@@ -35,26 +35,52 @@ fi
 
 jobs=$(nproc)
 
+# How long each part took, printed at the end.
+run_started=$(date +%s) part_started=$(date +%s) part_name="" part_times=""
+part() {
+  local now; now=$(date +%s)
+  [ -n "$part_name" ] && part_times+=$(printf '%6d s  %s' $((now - part_started)) "$part_name")$'\n'
+  part_name=$1 part_started=$now
+  echo "==== $1"
+}
+
 # ---- The fuzzers, each for a bounded time; a crash fails the run ----------
+part "fuzzers"
 fuzz_seconds=${PIXSLING_FUZZ_SECONDS:-30}
 # Every tree states each option it relies on: a cache left by another
 # command (the README's first one builds without tests) must not decide.
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPIXSLING_FUZZ=ON -DPIXSLING_SANITIZE=OFF -DPIXSLING_TESTS=OFF
 cmake --build build-fuzz -j"$jobs"
-for fuzzer in encoder command_line key_decoder signature size; do
-  mkdir -p "build-fuzz/corpus/$fuzzer"
-  "build-fuzz/tests/fuzz/${fuzzer}_fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
-    "build-fuzz/corpus/$fuzzer" 2>&1 | tail -n 3
+# Each fuzzer is one process on one core: as many run at once as there are
+# cores, each for its whole time.
+run_fuzzer() {
+  mkdir -p "build-fuzz/corpus/$1"
+  "build-fuzz/tests/fuzz/$1_fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+    "build-fuzz/corpus/$1" > "build-fuzz/$1.log" 2>&1
+}
+fuzzers=(encoder command_line key_decoder signature size)
+fuzz_failed=0
+for ((first = 0; first < ${#fuzzers[@]}; first += jobs)); do
+  pids=()
+  for fuzzer in "${fuzzers[@]:first:jobs}"; do run_fuzzer "$fuzzer" & pids+=($!); done
+  for pid in "${pids[@]}"; do wait "$pid" || fuzz_failed=1; done
 done
+for fuzzer in "${fuzzers[@]}"; do echo "-- $fuzzer"; tail -n 3 "build-fuzz/$fuzzer.log"; done
+if [ "$fuzz_failed" -ne 0 ]; then
+  for fuzzer in "${fuzzers[@]}"; do grep -B5 -A40 "ERROR: \|==ERROR\|deadly signal" "build-fuzz/$fuzzer.log" || true; done
+  echo "A fuzzer found a crash"; exit 1
+fi
 
 # ---- Every POSIX test, sanitized (valgrind's run is left to the plain build)
+part "sanitized build and tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXSLING_SANITIZE=ON \
   -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON -DPIXSLING_REQUIRE_ALL=ON
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure --no-tests=error
 
 # ---- Pixsling.exe and its unit tests, cross-compiled, run under Wine -------
+part "Windows build and its unit tests under Wine"
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
   -DPIXSLING_SANITIZE=OFF -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON -DPIXSLING_REQUIRE_ALL=ON
 cmake --build build-win -j"$jobs"
@@ -83,7 +109,11 @@ ctest --test-dir build-win --output-on-failure --no-tests=error
 wine_retries build-win
 
 # ---- The POSIX program, its tests, and Pixsling.exe end to end ------------
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPIXSLING_SANITIZE=OFF -DPIXSLING_FUZZ=OFF \
+part "POSIX build, its tests and Pixsling.exe end to end"
+# The plain tree is built through a compiler cache of this run's own, which
+# the mutation run's scratch copies then take their unchanged files from.
+export CCACHE_DIR="$PWD/build-ccache" CCACHE_BASEDIR=/ CCACHE_NOHASHDIR=1
+cmake -S . -B build -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_BUILD_TYPE=Release -DPIXSLING_SANITIZE=OFF -DPIXSLING_FUZZ=OFF \
   -DPIXSLING_TESTS=ON -DPIXSLING_REQUIRE_ALL=ON -DPIXSLING_WINDOWS_EXE="$PWD/build-win/Pixsling.exe"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -R _wine
@@ -91,6 +121,7 @@ wine_retries build
 ctest --test-dir build --output-on-failure --no-tests=error -E _wine
 
 # ---- Installed into a scratch prefix, and both packages --------------------
+part "install and packages"
 rm -rf build/scratch-prefix
 cmake --install build --prefix build/scratch-prefix
 (cd build && cpack -G DEB)
@@ -98,4 +129,7 @@ cmake --install build --prefix build/scratch-prefix
 ls -l build/*.deb build-win/*.zip
 
 # ---- Hand-made bugs: each must be caught by the test named for it -----------
+part "hand-made bugs"
 tests/mutations.sh
+part "done"
+echo "$part_times$(printf '%6d s  %s' $(( $(date +%s) - run_started )) "in all")"

@@ -24,7 +24,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 (cd "$root" && git ls-files -z | xargs -0 cp --parents -t "$scratch")
-cmake -S "$scratch" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DPIXSLING_SANITIZE=OFF \
+# Through a compiler cache where there is one: the files no row changes are
+# then compiled once, wherever the copy lies (scripts/test-all.sh fills the
+# cache as it builds the tree itself).
+launcher=()
+if command -v ccache > /dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=/ CCACHE_NOHASHDIR=1
+fi
+cmake -S "$scratch" -B "$scratch/build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DPIXSLING_SANITIZE=OFF \
   -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON > "$scratch/configure.log"
 jobs=$(nproc)
 names=() files=() froms=() tos=() targets=() filters=()

@@ -18,9 +18,21 @@
 struct PlatformInputFile {
     int descriptor;
     bool owned;  // closed on release; standard input stays the process's
+    // What the open descriptor was when it was opened: its kind and identity
+    // never change, and its first stamp is taken from it.
+    struct stat opened;
+    bool openedStampTaken;
 };
 
 namespace {
+
+// The input was opened without waiting; its reads must wait again. On a
+// regular file or a folder the flag changes nothing, so it is left.
+bool ReadsWait(int descriptor, const struct stat& opened) {
+    if (S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode)) return true;
+    const int flags = fcntl(descriptor, F_GETFL);
+    return flags != -1 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != -1;
+}
 
 // A link that leads nowhere is still an entry, of no size.
 bool EntryOf(const char* path, PlatformEntry* entry) {
@@ -79,14 +91,14 @@ PlatformInputFile* PlatformOpenInput(const char* path) {
     }
     const int descriptor = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return nullptr;
-    const int flags = fcntl(descriptor, F_GETFL);
-    if (flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    struct stat opened;
+    if (fstat(descriptor, &opened) != 0 || !ReadsWait(descriptor, opened)) {
         const int savedErrno = errno;
         close(descriptor);
         errno = savedErrno;
         return nullptr;
     }
-    auto* file = new (std::nothrow) PlatformInputFile{descriptor, true};
+    auto* file = new (std::nothrow) PlatformInputFile{descriptor, true, opened, false};
     if (file == nullptr) {
         close(descriptor);
         errno = ENOMEM;
@@ -100,13 +112,17 @@ PlatformInputFile* PlatformOpenStandardInput() {
         errno = EBADF;
         return nullptr;
     }
-    if (fcntl(STDIN_FILENO, F_GETFL) == -1) return nullptr;
-    auto* file = new (std::nothrow) PlatformInputFile{STDIN_FILENO, false};
+    struct stat opened;
+    if (fstat(STDIN_FILENO, &opened) != 0) return nullptr;
+    auto* file = new (std::nothrow) PlatformInputFile{STDIN_FILENO, false, opened, false};
     if (file == nullptr) errno = ENOMEM;
     return file;
 }
 
-bool PlatformInputIsTerminal(PlatformInputFile* file) { return isatty(file->descriptor) == 1; }
+// Only a character device can be a terminal: the question costs a call.
+bool PlatformInputIsTerminal(PlatformInputFile* file) {
+    return S_ISCHR(file->opened.st_mode) && isatty(file->descriptor) == 1;
+}
 
 std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count) {
     for (;;) {
@@ -116,8 +132,10 @@ std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t
 }
 
 bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
-    struct stat info;
-    if (fstat(file->descriptor, &info) != 0) return false;
+    struct stat info = file->opened;
+    const bool fresh = !file->openedStampTaken;
+    file->openedStampTaken = true;
+    if (!fresh && fstat(file->descriptor, &info) != 0) return false;
     const auto nanoseconds = [](const timespec& time) {
         return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
     };
@@ -128,6 +146,8 @@ bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
 }
 
 std::uint64_t PlatformInputPosition(PlatformInputFile* file) {
+    // A file this process opened is read from its start.
+    if (file->owned) return 0;
     const off_t position = lseek(file->descriptor, 0, SEEK_CUR);
     return position > 0 ? static_cast<std::uint64_t>(position) : 0;
 }
@@ -201,7 +221,5 @@ PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformIn
 }
 
 bool PlatformInputIsStandardOutput(PlatformInputFile* input) {
-    struct stat file;
-    return fstat(input->descriptor, &file) == 0 && S_ISREG(file.st_mode) &&
-           SameObject(STDOUT_FILENO, file);
+    return S_ISREG(input->opened.st_mode) && SameObject(STDOUT_FILENO, input->opened);
 }

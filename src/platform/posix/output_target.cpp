@@ -51,10 +51,13 @@ int StreamDescriptorOf(const std::string& path) {
     if (path == "/dev/stdin") return 0;
     if (path == "/dev/stdout") return 1;
     if (path == "/dev/stderr") return 2;
-    const std::string prefixes[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
-                                    "/proc/" + std::to_string(getpid()) + "/fd/"};
-    for (const std::string& prefix : prefixes) {
+    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
         const int number = NumberAfter(path, prefix);
+        if (number >= 0) return number;
+    }
+    // The process's own number only where a name could hold it.
+    if (path.rfind("/proc/", 0) == 0) {
+        const int number = NumberAfter(path, "/proc/" + std::to_string(getpid()) + "/fd/");
         if (number >= 0) return number;
     }
     const int number = NumberAfter(LastComponent(path), "");

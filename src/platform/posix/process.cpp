@@ -53,7 +53,7 @@ void PlatformStartup() {
     std::signal(SIGPIPE, SIG_IGN);
     // A file size limit makes the write fail instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (isatty(1)) std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (PlatformIsTerminal(stdout)) std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
 // POSIX arguments are the bytes the user typed.
@@ -63,7 +63,13 @@ void PlatformReadArguments(int*, char***) {}
 void PlatformWriteText(std::FILE* stream, const char* text) { std::fputs(text, stream); }
 
 // Whatever the terminal's type: even a dumb one may act on control bytes.
-bool PlatformIsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+// Standard output's answer is kept: it is asked at start and again for each
+// name shown, and the descriptor stays the same file for the whole run.
+bool PlatformIsTerminal(std::FILE* stream) {
+    if (stream != stdout) return isatty(fileno(stream)) != 0;
+    static const bool standardOutput = isatty(STDOUT_FILENO) != 0;
+    return standardOutput;
+}
 
 // U+25A0 in UTF-8: the glyph the Windows console shows for the byte 0xFE.
 const char* PlatformProgressMark() { return "\xE2\x96\xA0"; }
