@@ -8,7 +8,9 @@
 # pages in headless Chromium. Then installs the POSIX tree into a scratch
 # prefix, makes both packages (the .deb, checked by lintian, and the Windows
 # zip), and last puts each hand-made bug of tests/mutations.sh into a scratch
-# copy, where the test named for it must fail.
+# copy, where the test named for it must fail. Native test programs run side
+# by side, as many as there are cores; those under Wine run one at a time.
+# The time each part took is printed at the end.
 #
 # Everything is installed here and the script runs as root, so every test
 # must run: the test trees are configured with PIXSLING_REQUIRE_ALL, which
@@ -77,7 +79,7 @@ part "sanitized build and tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXSLING_SANITIZE=ON \
   -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON -DPIXSLING_REQUIRE_ALL=ON
 cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure --no-tests=error
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
 # ---- Pixsling.exe and its unit tests, cross-compiled, run under Wine -------
 part "Windows build and its unit tests under Wine"
@@ -118,7 +120,7 @@ cmake -S . -B build -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_BUILD_TYPE=Rele
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -R _wine
 wine_retries build
-ctest --test-dir build --output-on-failure --no-tests=error -E _wine
+ctest --test-dir build --output-on-failure --no-tests=error -E _wine -j"$jobs"
 
 # ---- Installed into a scratch prefix, and both packages --------------------
 part "install and packages"
