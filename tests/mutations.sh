@@ -165,7 +165,7 @@ mutate "standard input at an offset taken from its file's start" src/convert/fil
   'const std::uint64_t position = PlatformInputPosition(file);' 'const std::uint64_t position = 0;' \
   stdin_e2e_test StandardInput.AFileAtAnOffsetIsReadFromThere
 mutate "a closed standard input read as the null device that holds its place" \
-  src/platform/posix/files.cpp 'if (WasClosedAtStart(STDIN_FILENO)) {' 'if (false) {' \
+  src/platform/posix/files.cpp 'if (WasClosedAtStart(STDIN_FILENO)) return' 'if (false) return' \
   stdin_e2e_test StandardInput.AClosedStandardInputSaysSo
 mutate "a too-large input refused before its type sets its limit" src/app/run_input.cpp \
   'return *tooLarge ? Open(input, static_cast<std::int32_t>(kSignatureBytes)) : whole;' 'return whole;' \
