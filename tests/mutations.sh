@@ -55,8 +55,8 @@ mutate "no flush of standard output before a failed load's reason" src/app/messa
   'if (stream != stdout) std::fflush(stdout);' '' \
   conversion_e2e_test Conversion.AFailedLoadIsToldAfterTheLinesBeforeIt
 mutate "a file read whole without the check of its end" src/convert/file_data.cpp \
-  'confirmEnd && PlatformReadInput(file, &extra, 1) != 0' \
-  'confirmEnd && PlatformReadInput(file, &extra, 0) != 0' \
+  'PlatformReadInput(file, &extra, 1, &got);' \
+  'PlatformReadInput(file, &extra, 0, &got);' \
   file_faults_test FileFaults.AFileThatChangedSizeGivesNoPage
 mutate "SIGQUIT dropped from the signals that remove the temporary file" \
   src/platform/posix/ending_signals.cpp 'SIGHUP, SIGINT, SIGQUIT, SIGTERM' 'SIGHUP, SIGINT, SIGTERM' \
@@ -183,7 +183,7 @@ mutate "standard input at an offset taken from its file's start" src/convert/fil
   'const std::uint64_t position = PlatformInputPosition(file);' 'const std::uint64_t position = 0;' \
   stdin_e2e_test StandardInput.AFileAtAnOffsetIsReadFromThere
 mutate "a closed standard input read as the null device that holds its place" \
-  src/platform/posix/files.cpp 'if (WasClosedAtStart(STDIN_FILENO)) {' 'if (false) {' \
+  src/platform/posix/files.cpp 'if (WasClosedAtStart(STDIN_FILENO)) return' 'if (false) return' \
   stdin_e2e_test StandardInput.AClosedStandardInputSaysSo
 mutate "a too-large input refused before its type sets its limit" src/app/run_input.cpp \
   'return *tooLarge ? Open(input, static_cast<std::int32_t>(kSignatureBytes)) : whole;' 'return whole;' \

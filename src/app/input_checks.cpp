@@ -26,14 +26,14 @@ const char* Article(const ImageType& type) {
     return first == 'A' || first == 'S' || first == 'I' ? "an" : "a";
 }
 
-// Reads the rest of a stream, counting it; false on a failed read.
-bool CountRest(PageInput* page, std::int64_t* count) {
+// Reads the rest of a stream, counting it.
+PlatformResult CountRest(PageInput* page, std::int64_t* count) {
     static unsigned char scratch[64 * 1024];
     for (;;) {
-        const std::int64_t got = PlatformReadInput(page->file, scratch, sizeof scratch);
-        if (got < 0) return false;
-        if (got == 0) return true;
-        *count += got;
+        std::size_t got = 0;
+        const PlatformResult read = PlatformReadInput(page->file, scratch, sizeof scratch, &got);
+        if (!read.ok || got == 0) return read;
+        *count += static_cast<std::int64_t>(got);
     }
 }
 
@@ -102,8 +102,9 @@ bool WithinMost(const RunSettings& settings, RunInput* input) {
     // Past the limit: what was read is counted, and then the rest.
     count = taken;
     std::int64_t rest = 0;
-    if (!CountRest(&page, &rest)) {
-        ReportLoadFailure(input->shown, {LoadFailure::ReadFailed, PlatformLastError()}, input->largest);
+    const PlatformResult counted = CountRest(&page, &rest);
+    if (!counted.ok) {
+        ReportLoadFailure(input->shown, {LoadFailure::ReadFailed, counted.error}, input->largest);
         return false;
     }
     SayTooLarge(*input, count + rest, most);

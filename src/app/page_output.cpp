@@ -43,9 +43,9 @@ PlatformOutputFile* OpenInPlace(PageOutput* output, PageMeasure* pageSize, Outpu
         outcome->status = OutputStatus::Unmeasured;
         return nullptr;
     }
-    output->file = PlatformOpenInPlace(output->target);
-    if (output->file == nullptr) {
-        *outcome = Failed(PlatformLastError());
+    const PlatformResult opened = PlatformOpenInPlace(output->target, &output->file);
+    if (!opened.ok) {
+        *outcome = Failed(opened.error);
         return nullptr;
     }
     const PlatformResult room = SecureRoom(*output, size);
@@ -62,10 +62,11 @@ PlatformOutputFile* OpenInPlace(PageOutput* output, PageMeasure* pageSize, Outpu
 PlatformOutputFile* OpenBeside(PageOutput* output, PageMeasure* pageSize, OutputOutcome* outcome) {
     PlatformCreated created = PlatformCreated::Failed;
     const bool replacing = output->plan.keepMetadata;
-    PlatformOutputFile* file = PlatformCreateTemporary(output->target, replacing, &created);
+    PlatformOutputFile* file = nullptr;
+    const PlatformResult made = PlatformCreateTemporary(output->target, replacing, &created, &file);
     TemporarySetback setback = created == PlatformCreated::NoPermission ? TemporarySetback::NoPermission
                                                                         : TemporarySetback::Failed;
-    unsigned long error = file == nullptr ? PlatformLastError() : 0;
+    unsigned long error = made.error;
     if (file != nullptr && replacing) {
         // Tried now, so that a file that cannot carry them is known before
         // the page is written; taken again as the old file is replaced.
@@ -97,8 +98,9 @@ PlatformOutputFile* OpenFor(PageOutput* output, PageMeasure* pageSize, OutputOut
     }
     switch (output->plan.action) {
         case OutputAction::WriteDirectly: {
-            PlatformOutputFile* file = PlatformOpenDirect(output->target);
-            if (file == nullptr) *outcome = Failed(PlatformLastError());
+            PlatformOutputFile* file = nullptr;
+            const PlatformResult opened = PlatformOpenDirect(output->target, &file);
+            if (!opened.ok) *outcome = Failed(opened.error);
             return file;
         }
         case OutputAction::WriteInPlace: return OpenInPlace(output, pageSize, outcome);
@@ -130,8 +132,8 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
     *output = PageOutput{};
     output->path = path;
     output->overwrite = overwrite;
-    output->target = PlatformExamineTarget(path);
-    if (output->target == nullptr) return Failed(PlatformLastError());
+    const PlatformResult examined = PlatformExamineTarget(path, &output->target);
+    if (!examined.ok) return Failed(examined.error);
     const unsigned long writeRefusal = PlatformWriteRefusal(output->target);
     output->plan = PlanOutput({PlatformKindOfTarget(output->target), overwrite,
                                PlatformKeepsDanglingLinks(), writeRefusal == 0,
@@ -155,8 +157,9 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
 // "/Y" it is planned for as it is now, and replaced only where a rename
 // keeps all it has.
 OutputOutcome PlaceOverNewcomer(PageOutput* output) {
-    PlatformTarget* now = PlatformExamineTarget(output->path);
-    if (now == nullptr) return Failed(PlatformLastError());
+    PlatformTarget* now = nullptr;
+    const PlatformResult examined = PlatformExamineTarget(output->path, &now);
+    if (!examined.ok) return Failed(examined.error);
     const unsigned long writeRefusal = PlatformWriteRefusal(now);
     const OutputPlan plan = PlanOutput({PlatformKindOfTarget(now), true, PlatformKeepsDanglingLinks(),
                                         writeRefusal == 0, PlatformFactsOfTarget(now, nullptr)});

@@ -18,9 +18,9 @@ bool BufferedSink::Flush() {
 }
 
 bool OutputFileSink::Put(const char* bytes, std::size_t count) {
-    if (PlatformWriteOutput(file_, bytes, count)) return true;
-    if (error_ == 0) error_ = PlatformLastError();
-    return false;
+    const PlatformResult written = PlatformWriteOutput(file_, bytes, count);
+    if (!written.ok && error_ == 0) error_ = written.error;
+    return written.ok;
 }
 
 namespace {

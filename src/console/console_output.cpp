@@ -17,9 +17,10 @@ constexpr int kCaptionLimit = 256;
 bool SafeWriteFile(const char* text) {
     if (ConsoleState.OutputHandle == nullptr) InitConsole();
     if (text == nullptr) return false;
-    if (PlatformWriteConsole(ConsoleState.OutputHandle, text, std::strlen(text))) return true;
+    const PlatformResult written = PlatformWriteConsole(ConsoleState.OutputHandle, text, std::strlen(text));
+    if (written.ok) return true;
     ConsoleState.WriteFailed = true;
-    ReportLastError("SafeWriteFile:Error 2");
+    ReportError("SafeWriteFile:Error 2", written.error);
     return false;
 }
 
@@ -37,8 +38,9 @@ int ConsolePrintf(const char* format, ...) {
 
 bool OutputLost() { return ConsoleState.WriteFailed || StreamFailed(); }
 
-void ReportLastError(const char* caption) {
-    const unsigned long code = PlatformLastError();
+void ReportLastError(const char* caption) { ReportError(caption, PlatformLastError()); }
+
+void ReportError(const char* caption, unsigned long code) {
     const std::string text = PlatformErrorText(code);
     char boxCaption[kCaptionLimit + 1] = {};
     std::snprintf(boxCaption, sizeof boxCaption, "%s:GetLastError:%lu", caption, code);

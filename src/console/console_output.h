@@ -21,5 +21,7 @@ int ConsolePrintf(const char* format, ...)
 bool OutputLost();
 // Shows the last system error's text under "<caption>:GetLastError:<code>".
 void ReportLastError(const char* caption);
+// The same for the reason a failed step returned.
+void ReportError(const char* caption, unsigned long code);
 // Names the console window after the tool and removes its icons.
 void SetToolTitle();

@@ -16,14 +16,18 @@ LoadOutcome ReadWhole(PlatformInputFile* file, unsigned char* block, std::int32_
                       bool confirmEnd) {
     std::size_t done = 0;
     while (done < static_cast<std::size_t>(count)) {
-        const std::int64_t got = PlatformReadInput(file, block + done, count - done);
-        if (got < 0) return {LoadFailure::ReadFailed, PlatformLastError()};
+        std::size_t got = 0;
+        const PlatformResult read = PlatformReadInput(file, block + done, count - done, &got);
+        if (!read.ok) return {LoadFailure::ReadFailed, read.error};
         if (got == 0) return {LoadFailure::Changed, 0};
-        done += static_cast<std::size_t>(got);
+        done += got;
     }
+    if (!confirmEnd) return {LoadFailure::None, 0};
+    // A failed read there is as good as a byte more: the end is not sure.
     unsigned char extra = 0;
-    if (confirmEnd && PlatformReadInput(file, &extra, 1) != 0) return {LoadFailure::Changed, 0};
-    return {LoadFailure::None, 0};
+    std::size_t got = 0;
+    const PlatformResult read = PlatformReadInput(file, &extra, 1, &got);
+    return {read.ok && got == 0 ? LoadFailure::None : LoadFailure::Changed, 0};
 }
 
 }  // namespace
@@ -47,7 +51,8 @@ LoadOutcome Admit(PlatformInputFile* file, std::int32_t limit, std::int64_t most
     if (PlatformInputIsTerminal(file)) return {LoadFailure::Terminal, 0};
     // The open file's own size: a link's directory entry may give its own.
     PlatformFileStamp stamp{};
-    if (!PlatformStampInput(file, &stamp)) return {LoadFailure::Unreadable, PlatformLastError()};
+    const PlatformResult stamped = PlatformStampInput(file, &stamp);
+    if (!stamped.ok) return {LoadFailure::Unreadable, stamped.error};
     if (stamp.piped) {
         *input = {file, 0, false, stamp, true};
         return {};
@@ -79,21 +84,24 @@ LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most, P
     const PlatformEntry entry = PlatformFindEntry(path);
     if (!entry.found) return {LoadFailure::Missing, 0};
     if (entry.isDirectory) return {LoadFailure::Folder, 0};
-    PlatformInputFile* file = PlatformOpenInput(path);
-    if (file == nullptr) return {LoadFailure::Unreadable, PlatformLastError()};
+    PlatformInputFile* file = nullptr;
+    const PlatformResult opened = PlatformOpenInput(path, &file);
+    if (!opened.ok) return {LoadFailure::Unreadable, opened.error};
     return AdmitOrClose(file, limit, most, input);
 }
 
 LoadOutcome OpenStandardInput(std::int32_t limit, std::int64_t most, PageInput* input) {
-    PlatformInputFile* file = PlatformOpenStandardInput();
-    if (file == nullptr) return {LoadFailure::Unreadable, PlatformLastError()};
+    PlatformInputFile* file = nullptr;
+    const PlatformResult opened = PlatformOpenStandardInput(&file);
+    if (!opened.ok) return {LoadFailure::Unreadable, opened.error};
     return AdmitOrClose(file, limit, most, input);
 }
 
 LoadOutcome ConfirmUnchanged(const PageInput& input) {
     if (input.stream) return {};
     PlatformFileStamp now{};
-    if (!PlatformStampInput(input.file, &now)) return {LoadFailure::ReadFailed, PlatformLastError()};
+    const PlatformResult stamped = PlatformStampInput(input.file, &now);
+    if (!stamped.ok) return {LoadFailure::ReadFailed, stamped.error};
     const PlatformFileStamp& before = input.stamp;
     const bool same = now.size == before.size && now.modified == before.modified &&
                       now.changed == before.changed;
@@ -121,9 +129,13 @@ LoadOutcome ReadAll(PageInput* input, unsigned char** bytes) {
 }
 
 std::int64_t FileSource::Read(unsigned char* bytes, std::size_t count, unsigned long* error) {
-    const std::int64_t got = PlatformReadInput(file_, bytes, count);
-    if (got < 0) *error = PlatformLastError();
-    return got;
+    std::size_t got = 0;
+    const PlatformResult read = PlatformReadInput(file_, bytes, count, &got);
+    if (!read.ok) {
+        *error = read.error;
+        return -1;
+    }
+    return static_cast<std::int64_t>(got);
 }
 
 std::int32_t LoadFileData(const char* path, unsigned char** holder, std::int32_t limit,

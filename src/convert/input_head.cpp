@@ -9,16 +9,19 @@
 
 namespace {
 
-// Fills `bytes` up to `wanted`, or to the end of the input; -1 on a failure.
-std::int64_t ReadUpTo(PlatformInputFile* file, unsigned char* bytes, std::size_t wanted) {
-    std::size_t done = 0;
-    while (done < wanted) {
-        const std::int64_t got = PlatformReadInput(file, bytes + done, wanted - done);
-        if (got < 0) return -1;
+// Fills `bytes` up to `wanted`, or to the end of the input; `*done` is
+// what came.
+PlatformResult ReadUpTo(PlatformInputFile* file, unsigned char* bytes, std::size_t wanted,
+                        std::size_t* done) {
+    *done = 0;
+    while (*done < wanted) {
+        std::size_t got = 0;
+        const PlatformResult read = PlatformReadInput(file, bytes + *done, wanted - *done, &got);
+        if (!read.ok) return read;
         if (got == 0) break;
-        done += static_cast<std::size_t>(got);
+        *done += got;
     }
-    return static_cast<std::int64_t>(done);
+    return {true, 0};
 }
 
 // Grows the block to hold at least `needed` bytes, doubling as it goes.
@@ -38,9 +41,10 @@ bool Grow(unsigned char** block, std::size_t* capacity, std::size_t needed) {
 LoadOutcome ReadHead(PageInput* input, InputHead* head) {
     std::size_t wanted = sizeof head->bytes;
     if (!input->stream) wanted = std::min<std::size_t>(wanted, static_cast<std::size_t>(input->size));
-    const std::int64_t got = ReadUpTo(input->file, head->bytes, wanted);
-    if (got < 0) return {LoadFailure::ReadFailed, PlatformLastError()};
-    head->count = static_cast<std::size_t>(got);
+    std::size_t got = 0;
+    const PlatformResult read = ReadUpTo(input->file, head->bytes, wanted, &got);
+    if (!read.ok) return {LoadFailure::ReadFailed, read.error};
+    head->count = got;
     head->ended = input->stream && head->count < wanted;
     if (head->ended && head->count == 0) return {LoadFailure::Empty, 0};
     return {};
@@ -54,9 +58,13 @@ std::int64_t HeadedSource::Read(unsigned char* bytes, std::size_t count, unsigne
         return static_cast<std::int64_t>(taken);
     }
     if (head_.ended) return 0;
-    const std::int64_t got = PlatformReadInput(file_, bytes, count);
-    if (got < 0) *error = PlatformLastError();
-    return got;
+    std::size_t got = 0;
+    const PlatformResult read = PlatformReadInput(file_, bytes, count, &got);
+    if (!read.ok) {
+        *error = read.error;
+        return -1;
+    }
+    return static_cast<std::int64_t>(got);
 }
 
 LoadOutcome ReadInputWhole(PageInput* input, const InputHead& head, std::int64_t most,
@@ -68,10 +76,14 @@ LoadOutcome ReadInputWhole(PageInput* input, const InputHead& head, std::int64_t
     if (!Grow(&block, &capacity, used + kStep)) outcome.failure = LoadFailure::NoMemory;
     if (block != nullptr) std::memcpy(block, head.bytes, head.count);
     for (bool ended = head.ended; outcome.failure == LoadFailure::None && !ended;) {
-        const std::int64_t got = ReadUpTo(input->file, block + used, kStep);
-        if (got < 0) outcome = {LoadFailure::ReadFailed, PlatformLastError()};
-        used += static_cast<std::size_t>(std::max<std::int64_t>(got, 0));
-        ended = got < static_cast<std::int64_t>(kStep);
+        std::size_t got = 0;
+        const PlatformResult read = ReadUpTo(input->file, block + used, kStep, &got);
+        if (read.ok) {
+            used += got;
+        } else {
+            outcome = {LoadFailure::ReadFailed, read.error};
+        }
+        ended = !read.ok || got < kStep;
         if (static_cast<std::int64_t>(used) > most) outcome.failure = LoadFailure::TooLarge;
         if (!ended && !Grow(&block, &capacity, used + kStep)) outcome.failure = LoadFailure::NoMemory;
     }

@@ -10,6 +10,14 @@
 
 using PlatformHandle = void*;
 
+// A step's outcome with the system's reason: every call whose failure the
+// user is told of returns one, so that no reason is read back from the
+// system later, after other calls may have changed it.
+struct [[nodiscard]] PlatformResult {
+    bool ok;
+    unsigned long error;  // the system's reason when not ok
+};
+
 // The value a failed handle look-up gives (never null: null means "not fetched").
 PlatformHandle PlatformInvalidHandle();
 
@@ -33,7 +41,7 @@ PlatformHandle PlatformStdOutput();
 // Gives the process a console when it has none; silent when it has one.
 void PlatformAllocConsole();
 // Writes the bytes straight to the handle, past the standard output stream.
-bool PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count);
+PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count);
 // Writes a message (UTF-8) to `stream`. A console shows its characters; any
 // other output gets the system's encoding of them (Windows: the ANSI code
 // page, '?' for a character it lacks). Failures show in the stream's error
@@ -81,6 +89,8 @@ bool PlatformWriteStandardOutput(const char* bytes, std::size_t count);
 std::size_t PlatformWidenStandardOutputPipe();
 
 // ---- Errors --------------------------------------------------------------
+// The reason the system gave for the last failed call. Only for a report
+// that is defined to ask for it: every step above and below returns its own.
 unsigned long PlatformLastError();
 // The system's text for an error code; empty when it has none.
 std::string PlatformErrorText(unsigned long code);
@@ -113,20 +123,20 @@ struct PlatformEntry {
 PlatformEntry PlatformFindEntry(const char* path);
 
 // ---- Input files ---------------------------------------------------------
-// One file opened for reading. Failures leave their reason in
-// PlatformLastError().
+// One file opened for reading.
 struct PlatformInputFile;
-// Null when the file cannot be opened.
-PlatformInputFile* PlatformOpenInput(const char* path);
+// `*file` is set only when the result is ok.
+PlatformResult PlatformOpenInput(const char* path, PlatformInputFile** file);
 // Standard input, read as bytes (never translated as text), left open for
-// the process when released; null when the process has none.
-PlatformInputFile* PlatformOpenStandardInput();
+// the process when released; fails when the process has none.
+PlatformResult PlatformOpenStandardInput(PlatformInputFile** file);
 // True when the input is a terminal or console, which would wait for bytes
 // typed by hand.
 bool PlatformInputIsTerminal(PlatformInputFile* file);
-// Reads up to `count` bytes: the number read, 0 at the end of the file (or
-// of a pipe whose writer has gone), -1 on a failure.
-std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count);
+// Reads up to `count` bytes; `*got` is the number read: 0 at the end of the
+// file (or of a pipe whose writer has gone), and on a failure.
+PlatformResult PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count,
+                                 std::size_t* got);
 void PlatformCloseInput(PlatformInputFile* file);
 // Where the next read starts: standard input may come with part of its file
 // read already (`{ head -c 4 >/dev/null; pixsling -; } < file`), and only
@@ -145,16 +155,12 @@ struct PlatformFileStamp {
     // device) and it counts as the size its look-up gives.
     bool piped;
 };
-bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp);
+PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp);
 
 // ---- Output targets and files ---------------------------------------------
 // The back end answers questions about a target and carries out the steps
 // that src/app/output_policy chooses; it decides nothing. Each step returns
 // its outcome with the system's reason.
-struct [[nodiscard]] PlatformResult {
-    bool ok;
-    unsigned long error;  // the system's reason when not ok
-};
 enum class PlatformTargetKind {
     Missing,       // no entry by that name
     File,          // a regular file, or a link leading to one
@@ -167,8 +173,9 @@ enum class PlatformTargetKind {
 // What a look-up saw of a path, kept so that later steps act on that very
 // object (its identity, the folder it lies in).
 struct PlatformTarget;
-// Null only when there is no memory for it.
-PlatformTarget* PlatformExamineTarget(const char* path);
+// Fails only when there is no memory for it: a path whose kind cannot be
+// established still gives a target, of kind Unknown.
+PlatformResult PlatformExamineTarget(const char* path, PlatformTarget** target);
 PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target);
 // Why a target's kind is unknown.
 unsigned long PlatformTargetError(const PlatformTarget* target);
@@ -200,15 +207,16 @@ enum class PlatformCreated { Made, NoPermission, Failed };
 // process remove first. It starts as any new file in that folder would, or,
 // `replacing` a file, readable by its owner only until PlatformCopyMetadata.
 // NoPermission: the folder takes no file that could be removed again.
-PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool replacing,
-                                            PlatformCreated* outcome);
+// `*file` is set only when the result is ok.
+PlatformResult PlatformCreateTemporary(PlatformTarget* target, bool replacing,
+                                       PlatformCreated* outcome, PlatformOutputFile** file);
 // Gives the temporary file the owner, group, permissions, ACL, extended and
 // file attributes that the target's file has now (nothing when it is gone).
 // Fails, with the first step's reason, unless every one was carried over.
 PlatformResult PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target);
 // The target itself, opened without following a link the look-up did not
 // follow, refused unless it is the object the look-up saw.
-PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target);
+PlatformResult PlatformOpenInPlace(PlatformTarget* target, PlatformOutputFile** file);
 // Reserves `size` bytes for a file opened in place, its content unchanged,
 // so that a full disk shows first. `*supported` is false where the system
 // cannot reserve (the result then is ok).
@@ -218,8 +226,9 @@ PlatformResult PlatformReserve(PlatformOutputFile* file, std::uint64_t size, boo
 PlatformResult PlatformCheckRoom(PlatformOutputFile* file, std::uint64_t size);
 // A stream or a device, written as it is: an own stream through this
 // process's descriptor, a device after checking it is the one looked up.
-PlatformOutputFile* PlatformOpenDirect(PlatformTarget* target);
-bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count);
+PlatformResult PlatformOpenDirect(PlatformTarget* target, PlatformOutputFile** file);
+// After a failure every later write fails too, with the first one's reason.
+PlatformResult PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count);
 // For a file that will be made durable: the system starts writing its bytes
 // to the disk while later ones are still written, so that the final sync
 // has little left to wait for. A hint; where the system has no such call,

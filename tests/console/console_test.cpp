@@ -64,6 +64,11 @@ TEST_F(Console, SafeWriteFileReportsARefusedWrite) {
     ASSERT_EQ(Fake().errorBoxes.size(), 1u);
     EXPECT_EQ(Fake().errorBoxes[0],
               "SafeWriteFile:Error 2:GetLastError:6|The handle is invalid. (6)\r\n");
+    // Asked for on its own, the report takes the system's last error.
+    Fake().lastError = 5;
+    ReportLastError("Step");
+    ASSERT_EQ(Fake().errorBoxes.size(), 2u);
+    EXPECT_EQ(Fake().errorBoxes[1], "Step:GetLastError:5|The handle is invalid. (5)\r\n");
 }
 
 TEST_F(Console, ConsolePrintfCutsAtItsLimit) {

@@ -124,17 +124,14 @@ PlatformHandle PlatformStdOutput() {
 
 void PlatformAllocConsole() { ++Fake().allocConsoleCalls; }
 
-bool PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count) {
-    if (handle != kFakeOutput || Fake().writesFail) {
-        Fake().lastError = 6;
-        return false;
-    }
+PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count) {
+    if (handle != kFakeOutput || Fake().writesFail) return {false, 6};
     if (Fake().isConsole) {
         Fake().Show(std::string(bytes, count), false);
     } else {
         Fake().redirected.append(bytes, count);
     }
-    return true;
+    return {true, 0};
 }
 
 bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {

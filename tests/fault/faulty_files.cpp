@@ -34,22 +34,22 @@ PlatformEntry PlatformFindEntry(const char* path) {
     return entry;
 }
 
-bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
-    if (!RealPlatformStampInput(file, stamp)) return false;
+PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
+    const PlatformResult stamped = RealPlatformStampInput(file, stamp);
+    if (!stamped.ok) return stamped;
     stamp->size = static_cast<std::uint64_t>(static_cast<std::int64_t>(stamp->size) + Faults().sizeError);
-    return true;
+    return stamped;
 }
 
 // Reads fail with an I/O error once `readsFailAfter` bytes have been read.
-std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count) {
+PlatformResult PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count,
+                                 std::size_t* got) {
     FaultPlan& plan = Faults();
-    if (plan.readsFailAfter >= 0 && plan.bytesRead >= plan.readsFailAfter) {
-        errno = EIO;
-        return -1;
-    }
-    const std::int64_t got = RealPlatformReadInput(file, bytes, count);
-    if (got > 0) plan.bytesRead += got;
-    return got;
+    *got = 0;
+    if (plan.readsFailAfter >= 0 && plan.bytesRead >= plan.readsFailAfter) return {false, EIO};
+    const PlatformResult read = RealPlatformReadInput(file, bytes, count, got);
+    plan.bytesRead += static_cast<std::int64_t>(*got);
+    return read;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,9 +21,25 @@
 
 namespace {
 
+PlatformTarget* Examine(const std::string& path) {
+    PlatformTarget* target = nullptr;
+    EXPECT_TRUE(PlatformExamineTarget(path.c_str(), &target).ok);
+    return target;
+}
+
+// The file an open gave, or null with the reason in `*error`.
+using Open = PlatformResult (*)(PlatformTarget*, PlatformOutputFile**);
+PlatformOutputFile* Opened(Open open, PlatformTarget* target, unsigned long* error = nullptr) {
+    PlatformOutputFile* file = nullptr;
+    const PlatformResult opened = open(target, &file);
+    if (error != nullptr) *error = opened.error;
+    EXPECT_EQ(opened.ok, file != nullptr);
+    return opened.ok ? file : nullptr;
+}
+
 // Looks `name` up, then puts a link to `victim` in its place.
 PlatformTarget* LookThenSwap(const TempDir& dir, const std::string& name, const std::string& victim) {
-    PlatformTarget* target = PlatformExamineTarget((dir / name).c_str());
+    PlatformTarget* target = Examine(dir / name);
     std::filesystem::remove(dir / name);
     EXPECT_EQ(symlink(victim.c_str(), (dir / name).c_str()), 0);
     return target;
@@ -32,7 +49,7 @@ PlatformTarget* LookThenSwap(const TempDir& dir, const std::string& name, const 
 // open that let a swapped entry through writes where the link leads.
 void WriteIfOpened(PlatformOutputFile* file) {
     if (file == nullptr) return;
-    EXPECT_TRUE(PlatformWriteOutput(file, "page", 4));
+    EXPECT_TRUE(PlatformWriteOutput(file, "page", 4).ok);
     EXPECT_TRUE(PlatformCompleteOutput(file, false).ok);
     PlatformReleaseOutput(file);
 }
@@ -45,14 +62,14 @@ TEST(OutputSteps, AnEntrySwappedForALinkAfterItsLookUpIsRefused) {
 
     PlatformTarget* file = LookThenSwap(dir, "file.htm", victim);
     ASSERT_EQ(PlatformKindOfTarget(file), PlatformTargetKind::File);
-    PlatformOutputFile* opened = PlatformOpenInPlace(file);
+    PlatformOutputFile* opened = Opened(PlatformOpenInPlace, file);
     EXPECT_EQ(opened, nullptr);
     WriteIfOpened(opened);
     PlatformReleaseTarget(file);
 
     PlatformTarget* device = LookThenSwap(dir, "fifo", victim);
     ASSERT_EQ(PlatformKindOfTarget(device), PlatformTargetKind::Device);
-    opened = PlatformOpenDirect(device);
+    opened = Opened(PlatformOpenDirect, device);
     EXPECT_EQ(opened, nullptr);
     WriteIfOpened(opened);
     PlatformReleaseTarget(device);
@@ -74,7 +91,7 @@ TEST(OutputSteps, ALinkToAFifoSwappedInIsNeitherWaitedForNorOpened) {
     PlatformTarget* device = LookThenSwap(dir, "device", dir / "unread");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) _exit(PlatformOpenDirect(device) == nullptr ? 0 : 1);
+    if (child == 0) _exit(Opened(PlatformOpenDirect, device) == nullptr ? 0 : 1);
     const int watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     ASSERT_GE(watch, 0);
     pollfd ended = {watch, POLLIN, 0};
@@ -92,7 +109,7 @@ TEST(OutputSteps, ALinkToAFifoSwappedInIsNeitherWaitedForNorOpened) {
     const int reader = open((dir / "read").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     PlatformTarget* file = LookThenSwap(dir, "file.htm", dir / "read");
-    EXPECT_EQ(PlatformOpenInPlace(file), nullptr);
+    EXPECT_EQ(Opened(PlatformOpenInPlace, file), nullptr);
     PlatformReleaseTarget(file);
     // A writer that came and went leaves the reader a hang-up to see.
     pollfd seen = {reader, POLLIN, 0};
@@ -105,18 +122,20 @@ TEST(OutputSteps, ALinkToAFifoSwappedInIsNeitherWaitedForNorOpened) {
 TEST(OutputSteps, AnotherFileInItsPlaceIsRefused) {
     TempDir dir;
     dir.Write("file.htm", "old");
-    PlatformTarget* target = PlatformExamineTarget((dir / "file.htm").c_str());
+    PlatformTarget* target = Examine(dir / "file.htm");
     std::filesystem::rename(dir / "file.htm", dir / "moved.htm");
     dir.Write("file.htm", "new");
-    EXPECT_EQ(PlatformOpenInPlace(target), nullptr);
+    unsigned long error = 0;
+    EXPECT_EQ(Opened(PlatformOpenInPlace, target, &error), nullptr);
+    EXPECT_EQ(error, static_cast<unsigned long>(EAGAIN));
     PlatformReleaseTarget(target);
     EXPECT_EQ(ReadFileBytes(dir / "file.htm"), "new");
 
     // The object it saw is opened, and writing stops at what was written.
-    target = PlatformExamineTarget((dir / "file.htm").c_str());
-    PlatformOutputFile* file = PlatformOpenInPlace(target);
+    target = Examine(dir / "file.htm");
+    PlatformOutputFile* file = Opened(PlatformOpenInPlace, target);
     ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(PlatformWriteOutput(file, "NE", 2));
+    EXPECT_TRUE(PlatformWriteOutput(file, "NE", 2).ok);
     EXPECT_TRUE(PlatformCompleteOutput(file, true).ok);
     PlatformReleaseOutput(file);
     PlatformReleaseTarget(target);
@@ -132,15 +151,15 @@ TEST(OutputSteps, AFolderSwappedAfterTheLookUpKeepsThePageInTheFolderSeen) {
     std::filesystem::create_directory(dir / "victim");
     dir.Write("shared/sub/out.htm", "old");
     dir.Write("victim/out.htm", "precious");
-    PlatformTarget* target = PlatformExamineTarget((dir / "shared/sub/out.htm").c_str());
+    PlatformTarget* target = Examine(dir / "shared/sub/out.htm");
     ASSERT_EQ(PlatformKindOfTarget(target), PlatformTargetKind::File);
     std::filesystem::rename(dir / "shared/sub", dir / "shared/seen");
     ASSERT_EQ(symlink((dir / "victim").c_str(), (dir / "shared/sub").c_str()), 0);
 
     PlatformCreated created = PlatformCreated::Failed;
-    PlatformOutputFile* file = PlatformCreateTemporary(target, true, &created);
-    ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(PlatformWriteOutput(file, "new", 3));
+    PlatformOutputFile* file = nullptr;
+    ASSERT_TRUE(PlatformCreateTemporary(target, true, &created, &file).ok);
+    EXPECT_TRUE(PlatformWriteOutput(file, "new", 3).ok);
     EXPECT_TRUE(PlatformCompleteOutput(file, false).ok);
     EXPECT_EQ(PlatformPlaceTemporary(file, target, true, false).placed, PlatformPlaced::Placed);
     PlatformReleaseOutput(file);

@@ -78,7 +78,7 @@ OutputStatus WritePage(const std::wstring& target, const std::string& page, bool
     PageOutput output;
     const OutputStatus opened = OpenPage(target, page.size(), overwrite, &output);
     if (opened != OutputStatus::Done) return opened;
-    if (!PlatformWriteOutput(output.file, page.data(), page.size())) {
+    if (!PlatformWriteOutput(output.file, page.data(), page.size()).ok) {
         AbandonPageOutput(&output);
         return OutputStatus::Failed;
     }
@@ -87,7 +87,8 @@ OutputStatus WritePage(const std::wstring& target, const std::string& page, bool
 
 // The kind a look-up gives `path`, and its error when unknown.
 PlatformTargetKind KindOf(const std::wstring& path, unsigned long* error = nullptr) {
-    PlatformTarget* target = PlatformExamineTarget(Utf8FromWide(path).c_str());
+    PlatformTarget* target = nullptr;
+    if (!PlatformExamineTarget(Utf8FromWide(path).c_str(), &target).ok) return PlatformTargetKind::Unknown;
     const PlatformTargetKind kind = PlatformKindOfTarget(target);
     if (error != nullptr) *error = PlatformTargetError(target);
     PlatformReleaseTarget(target);
@@ -130,29 +131,34 @@ TEST_F(WindowsFiles, InputsByUnicodeNameAndLongPath) {
         const std::string utf8 = Utf8FromWide(path);
         const PlatformEntry entry = PlatformFindEntry(utf8.c_str());
         EXPECT_TRUE(entry.found && !entry.isDirectory && entry.size == 12) << utf8;
-        PlatformInputFile* file = PlatformOpenInput(utf8.c_str());
-        ASSERT_NE(file, nullptr) << utf8;
+        PlatformInputFile* file = nullptr;
+        ASSERT_TRUE(PlatformOpenInput(utf8.c_str(), &file).ok) << utf8;
         PlatformFileStamp stamp{};
-        EXPECT_TRUE(PlatformStampInput(file, &stamp));
+        EXPECT_TRUE(PlatformStampInput(file, &stamp).ok);
         EXPECT_EQ(stamp.size, 12u);
         char bytes[32] = {};
-        EXPECT_EQ(PlatformReadInput(file, bytes, sizeof bytes), 12);
-        EXPECT_EQ(PlatformReadInput(file, bytes, sizeof bytes), 0);
+        std::size_t got = 0;
+        EXPECT_TRUE(PlatformReadInput(file, bytes, sizeof bytes, &got).ok);
+        EXPECT_EQ(got, 12u);
+        EXPECT_TRUE(PlatformReadInput(file, bytes, sizeof bytes, &got).ok);
+        EXPECT_EQ(got, 0u);
         PlatformCloseInput(file);
         EXPECT_EQ(std::string(bytes), "GIF89a bytes");
     }
-    EXPECT_EQ(PlatformOpenInput(Utf8FromWide(At(L"missing.jpg")).c_str()), nullptr);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    PlatformInputFile* missing = nullptr;
+    const PlatformResult opened = PlatformOpenInput(Utf8FromWide(At(L"missing.jpg")).c_str(), &missing);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(opened.error, static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
 }
 
 // The stamp is the open file's: a write through another handle, or a new
 // write time at the same size, shows in it.
 TEST_F(WindowsFiles, AnInputsStampFollowsItsOpenFile) {
     PutFile(At(L"in.jpg"), "GIF89a");
-    PlatformInputFile* file = PlatformOpenInput(Utf8FromWide(At(L"in.jpg")).c_str());
-    ASSERT_NE(file, nullptr);
+    PlatformInputFile* file = nullptr;
+    ASSERT_TRUE(PlatformOpenInput(Utf8FromWide(At(L"in.jpg")).c_str(), &file).ok);
     PlatformFileStamp before{};
-    ASSERT_TRUE(PlatformStampInput(file, &before));
+    ASSERT_TRUE(PlatformStampInput(file, &before).ok);
     const HANDLE writer = CreateFileW(At(L"in.jpg").c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       0, nullptr);
@@ -162,7 +168,7 @@ TEST_F(WindowsFiles, AnInputsStampFollowsItsOpenFile) {
     written.dwLowDateTime ^= 0x01000000;  // about 1.7 s away
     ASSERT_TRUE(SetFileTime(writer, nullptr, nullptr, &written));
     PlatformFileStamp retimed{};
-    ASSERT_TRUE(PlatformStampInput(file, &retimed));
+    ASSERT_TRUE(PlatformStampInput(file, &retimed).ok);
     EXPECT_EQ(retimed.size, before.size);
     EXPECT_NE(retimed.modified, before.modified);
     DWORD count = 0;
@@ -170,7 +176,7 @@ TEST_F(WindowsFiles, AnInputsStampFollowsItsOpenFile) {
     ASSERT_TRUE(WriteFile(writer, "more", 4, &count, nullptr));
     CloseHandle(writer);
     PlatformFileStamp grown{};
-    ASSERT_TRUE(PlatformStampInput(file, &grown));
+    ASSERT_TRUE(PlatformStampInput(file, &grown).ok);
     EXPECT_EQ(grown.size, 10u);
     PlatformCloseInput(file);
 }
@@ -220,7 +226,7 @@ TEST_F(WindowsFiles, TheTemporaryNameIsShortAndFixed) {
     PutFile(target, "keep me");
     PageOutput output;
     ASSERT_EQ(OpenPage(target, 4, true, &output), OutputStatus::Done);
-    ASSERT_TRUE(PlatformWriteOutput(output.file, "page", 4));
+    ASSERT_TRUE(PlatformWriteOutput(output.file, "page", 4).ok);
     const std::vector<std::wstring> during = Names(root_);
     ASSERT_EQ(during.size(), 2u);
     const std::wstring temporary = during[0] == target.substr(root_.size() + 1) ? during[1] : during[0];
@@ -298,7 +304,7 @@ TEST_F(WindowsFiles, AnAbandonedPageLeavesTheTargetAsItWas) {
     PutFile(target, "keep me");
     PageOutput output;
     ASSERT_EQ(OpenPage(target, 9, true, &output), OutputStatus::Done);
-    ASSERT_TRUE(PlatformWriteOutput(output.file, "half a pa", 9));
+    ASSERT_TRUE(PlatformWriteOutput(output.file, "half a pa", 9).ok);
     AbandonPageOutput(&output);
     EXPECT_EQ(FileBytes(target), "keep me");
     EXPECT_EQ(Names(target.substr(0, target.rfind(L'\\'))), std::vector<std::wstring>{L"old.htm"});
@@ -310,7 +316,7 @@ TEST_F(WindowsFiles, AnEntryThatAppearsMeanwhileIsKept) {
     const std::wstring target = At(L"new.htm");
     PageOutput output;
     ASSERT_EQ(OpenPage(target, 4, false, &output), OutputStatus::Done);
-    ASSERT_TRUE(PlatformWriteOutput(output.file, "page", 4));
+    ASSERT_TRUE(PlatformWriteOutput(output.file, "page", 4).ok);
     PutFile(target, "theirs");
     EXPECT_EQ(FinishPageOutput(&output).status, OutputStatus::Exists);
     EXPECT_EQ(FileBytes(target), "theirs");
@@ -323,12 +329,13 @@ TEST_F(WindowsFiles, AnEntryThatAppearsMeanwhileIsKept) {
 TEST_F(WindowsFiles, InPlaceOnlyTheFileSeenAndCutToThePage) {
     const std::wstring target = At(L"out.htm");
     PutFile(target, "a longer old file");
-    PlatformTarget* seen = PlatformExamineTarget(Utf8FromWide(target).c_str());
+    PlatformTarget* seen = nullptr;
+    ASSERT_TRUE(PlatformExamineTarget(Utf8FromWide(target).c_str(), &seen).ok);
     ASSERT_EQ(PlatformKindOfTarget(seen), PlatformTargetKind::File);
-    PlatformOutputFile* file = PlatformOpenInPlace(seen);
-    ASSERT_NE(file, nullptr);
+    PlatformOutputFile* file = nullptr;
+    ASSERT_TRUE(PlatformOpenInPlace(seen, &file).ok);
     EXPECT_EQ(FileBytes(target), "a longer old file");
-    ASSERT_TRUE(PlatformWriteOutput(file, "page", 4));
+    ASSERT_TRUE(PlatformWriteOutput(file, "page", 4).ok);
     EXPECT_TRUE(PlatformCompleteOutput(file, true).ok);
     PlatformReleaseOutput(file);
     EXPECT_EQ(FileBytes(target), "page");
@@ -336,8 +343,11 @@ TEST_F(WindowsFiles, InPlaceOnlyTheFileSeenAndCutToThePage) {
     // The old file stays under another name, so its index cannot be reused.
     ASSERT_TRUE(MoveFileW(target.c_str(), At(L"moved.htm").c_str()));
     PutFile(target, "theirs");
-    EXPECT_EQ(PlatformOpenInPlace(seen), nullptr);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+    file = nullptr;
+    const PlatformResult reopened = PlatformOpenInPlace(seen, &file);
+    EXPECT_FALSE(reopened.ok);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(reopened.error, static_cast<unsigned long>(ERROR_FILE_INVALID));
     EXPECT_EQ(FileBytes(target), "theirs");
     PlatformReleaseTarget(seen);
 }

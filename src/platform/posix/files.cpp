@@ -61,6 +61,10 @@ PlatformEntry FirstMatch(const std::string& path) {
     return entry;
 }
 
+PlatformResult InputFailure(int error) {
+    return {false, static_cast<unsigned long>(error != 0 ? error : EIO)};
+}
+
 bool SameEntry(const struct stat& one, const struct stat& other) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
@@ -81,42 +85,32 @@ PlatformEntry PlatformFindEntry(const char* path) {
 
 // Opened without waiting: a FIFO that nobody writes to would hold the open
 // for ever. Reads wait as usual.
-PlatformInputFile* PlatformOpenInput(const char* path) {
+PlatformResult PlatformOpenInput(const char* path, PlatformInputFile** file) {
     // A standard descriptor closed at start is closed by any of its names:
     // what holds its place is no input.
     const int stream = OwnStreamNamed(path);
-    if (stream >= 0 && WasClosedAtStart(stream)) {
-        errno = EBADF;
-        return nullptr;
-    }
+    if (stream >= 0 && WasClosedAtStart(stream)) return InputFailure(EBADF);
     const int descriptor = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return nullptr;
+    if (descriptor < 0) return InputFailure(errno);
     struct stat opened;
     if (fstat(descriptor, &opened) != 0 || !ReadsWait(descriptor, opened)) {
-        const int savedErrno = errno;
+        const PlatformResult failed = InputFailure(errno);
         close(descriptor);
-        errno = savedErrno;
-        return nullptr;
+        return failed;
     }
-    auto* file = new (std::nothrow) PlatformInputFile{descriptor, true, opened, false};
-    if (file == nullptr) {
-        close(descriptor);
-        errno = ENOMEM;
-    }
-    return file;
+    *file = new (std::nothrow) PlatformInputFile{descriptor, true, opened, false};
+    if (*file != nullptr) return {true, 0};
+    close(descriptor);
+    return InputFailure(ENOMEM);
 }
 
-PlatformInputFile* PlatformOpenStandardInput() {
+PlatformResult PlatformOpenStandardInput(PlatformInputFile** file) {
     // One held on the null device is closed as far as the user knows.
-    if (WasClosedAtStart(STDIN_FILENO)) {
-        errno = EBADF;
-        return nullptr;
-    }
+    if (WasClosedAtStart(STDIN_FILENO)) return InputFailure(EBADF);
     struct stat opened;
-    if (fstat(STDIN_FILENO, &opened) != 0) return nullptr;
-    auto* file = new (std::nothrow) PlatformInputFile{STDIN_FILENO, false, opened, false};
-    if (file == nullptr) errno = ENOMEM;
-    return file;
+    if (fstat(STDIN_FILENO, &opened) != 0) return InputFailure(errno);
+    *file = new (std::nothrow) PlatformInputFile{STDIN_FILENO, false, opened, false};
+    return *file != nullptr ? PlatformResult{true, 0} : InputFailure(ENOMEM);
 }
 
 // Only a character device can be a terminal: the question costs a call.
@@ -124,25 +118,31 @@ bool PlatformInputIsTerminal(PlatformInputFile* file) {
     return S_ISCHR(file->opened.st_mode) && isatty(file->descriptor) == 1;
 }
 
-std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count) {
+PlatformResult PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count,
+                                 std::size_t* got) {
+    *got = 0;
     for (;;) {
-        const ssize_t got = read(file->descriptor, bytes, count);
-        if (got >= 0 || errno != EINTR) return got;
+        const ssize_t done = read(file->descriptor, bytes, count);
+        if (done >= 0) {
+            *got = static_cast<std::size_t>(done);
+            return {true, 0};
+        }
+        if (errno != EINTR) return InputFailure(errno);
     }
 }
 
-bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
+PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
     struct stat info = file->opened;
     const bool fresh = !file->openedStampTaken;
     file->openedStampTaken = true;
-    if (!fresh && fstat(file->descriptor, &info) != 0) return false;
+    if (!fresh && fstat(file->descriptor, &info) != 0) return InputFailure(errno);
     const auto nanoseconds = [](const timespec& time) {
         return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
     };
     *stamp = {static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
               nanoseconds(info.st_ctim),
               S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)};
-    return true;
+    return {true, 0};
 }
 
 std::uint64_t PlatformInputPosition(PlatformInputFile* file) {

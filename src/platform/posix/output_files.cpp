@@ -60,14 +60,18 @@ std::string TemporaryName() {
     return name;
 }
 
-PlatformOutputFile* NewFile(int descriptor) {
-    auto* file = new (std::nothrow) PlatformOutputFile;
-    if (file == nullptr) {
-        errno = ENOMEM;
-        return nullptr;
+PlatformResult Succeeded() { return {true, 0}; }
+PlatformResult FailedWith(int error) { return {false, static_cast<unsigned long>(error != 0 ? error : EIO)}; }
+
+// Takes over `descriptor`: closed again when there is no memory.
+PlatformResult NewFile(int descriptor, PlatformOutputFile** file) {
+    *file = new (std::nothrow) PlatformOutputFile;
+    if (*file == nullptr) {
+        SystemClose(descriptor);
+        return FailedWith(ENOMEM);
     }
-    file->descriptor = descriptor;
-    return file;
+    (*file)->descriptor = descriptor;
+    return Succeeded();
 }
 
 // An append-only or immutable folder takes new files but never lets them go
@@ -125,9 +129,6 @@ int OpenSeen(const PlatformTarget& target) {
     return -1;
 }
 
-PlatformResult Succeeded() { return {true, 0}; }
-PlatformResult FailedWith(int error) { return {false, static_cast<unsigned long>(error != 0 ? error : EIO)}; }
-
 // Syncs the folder's new entry; a folder opened for search only takes no
 // fsync, and then the whole file system is synced through the file.
 int SyncFolder(const PlatformOutputFile& file) {
@@ -139,18 +140,15 @@ int SyncFolder(const PlatformOutputFile& file) {
 
 }  // namespace
 
-PlatformTarget* PlatformExamineTarget(const char* path) {
-    auto* target = new (std::nothrow) PlatformTarget;
-    if (target == nullptr) {
-        errno = ENOMEM;
-        return nullptr;
-    }
+PlatformResult PlatformExamineTarget(const char* path, PlatformTarget** target) {
+    *target = new (std::nothrow) PlatformTarget;
+    if (*target == nullptr) return FailedWith(ENOMEM);
     if (path == nullptr || path[0] == '\0') {
-        target->error = ENOENT;
-        return target;
+        (*target)->error = ENOENT;
+        return Succeeded();
     }
-    ExamineOutputPath(path, target);
-    return target;
+    ExamineOutputPath(path, *target);
+    return Succeeded();
 }
 
 PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target) { return target->kind; }
@@ -172,35 +170,30 @@ unsigned long PlatformWriteRefusal(const PlatformTarget* target) {
     return access == 0 ? 0 : static_cast<unsigned long>(errno);
 }
 
-PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool replacing,
-                                            PlatformCreated* outcome) {
+PlatformResult PlatformCreateTemporary(PlatformTarget* target, bool replacing,
+                                       PlatformCreated* outcome, PlatformOutputFile** file) {
     *outcome = PlatformCreated::Failed;
     const int folder = target->folder;
-    if (folder < 0) {
-        errno = target->error;
-        return nullptr;
-    }
+    if (folder < 0) return FailedWith(target->error);
     if (KeepsEveryEntry(folder)) {
-        errno = EPERM;
         *outcome = PlatformCreated::NoPermission;
-        return nullptr;
+        return FailedWith(EPERM);
     }
     const int descriptor = CreateTemporaryIn(folder, replacing);
-    PlatformOutputFile* file = descriptor >= 0 ? NewFile(descriptor) : nullptr;
-    if (file == nullptr) {
+    if (descriptor < 0) {
         const int error = errno;
-        if (descriptor >= 0) {
-            SystemClose(descriptor);
-            RemoveGuardedFile();
-        }
-        errno = error;
         *outcome = WhyNot(error);
-        return nullptr;
+        return FailedWith(error);
     }
-    file->folder = folder;
-    file->temporary = true;
+    const PlatformResult made = NewFile(descriptor, file);
+    if (!made.ok) {
+        RemoveGuardedFile();
+        return made;
+    }
+    (*file)->folder = folder;
+    (*file)->temporary = true;
     *outcome = PlatformCreated::Made;
-    return file;
+    return made;
 }
 
 PlatformResult PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target) {
@@ -209,17 +202,12 @@ PlatformResult PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* ta
     return error == 0 ? Succeeded() : FailedWith(error);
 }
 
-PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target) {
+PlatformResult PlatformOpenInPlace(PlatformTarget* target, PlatformOutputFile** file) {
     const int descriptor = OpenSeen(*target);
-    if (descriptor < 0) return nullptr;
-    PlatformOutputFile* file = NewFile(descriptor);
-    if (file == nullptr) {
-        SystemClose(descriptor);
-        errno = ENOMEM;
-        return nullptr;
-    }
-    file->inPlace = true;
-    return file;
+    if (descriptor < 0) return FailedWith(errno);
+    const PlatformResult made = NewFile(descriptor, file);
+    if (made.ok) (*file)->inPlace = true;
+    return made;
 }
 
 // Blocks for the whole page beyond the old file's end, its size unchanged.
@@ -257,28 +245,26 @@ PlatformResult PlatformCheckRoom(PlatformOutputFile* file, std::uint64_t size) {
 }
 
 // Whatever this process wrote to a stream of its own before must come first.
-PlatformOutputFile* PlatformOpenDirect(PlatformTarget* target) {
+PlatformResult PlatformOpenDirect(PlatformTarget* target, PlatformOutputFile** file) {
     if (target->kind != PlatformTargetKind::OwnStream) {
         const int descriptor = OpenSeen(*target);
-        PlatformOutputFile* file = descriptor >= 0 ? NewFile(descriptor) : nullptr;
-        if (file == nullptr && descriptor >= 0) SystemClose(descriptor);
-        return file;
+        return descriptor >= 0 ? NewFile(descriptor, file) : FailedWith(errno);
     }
     // One held on the null device is closed as far as the user knows.
     const int flags = WasClosedAtStart(target->stream) ? -1 : fcntl(target->stream, F_GETFL);
-    if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) {
-        errno = EBADF;
-        return nullptr;
-    }
+    if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) return FailedWith(EBADF);
     std::fflush(stdout);
     std::fflush(stderr);
-    PlatformOutputFile* file = NewFile(target->stream);
-    if (file != nullptr) file->ownStream = true;
-    return file;
+    // Never closed here, not even when there is no memory for it.
+    *file = new (std::nothrow) PlatformOutputFile;
+    if (*file == nullptr) return FailedWith(ENOMEM);
+    (*file)->descriptor = target->stream;
+    (*file)->ownStream = true;
+    return Succeeded();
 }
 
-bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count) {
-    if (file->error != 0) return false;
+PlatformResult PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count) {
+    if (file->error != 0) return FailedWith(file->error);
     const char* next = static_cast<const char*>(bytes);
     while (count > 0) {
         const ssize_t written = SystemWrite(file->descriptor, next, count);
@@ -286,14 +272,14 @@ bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_
         if (written <= 0) {
             if (written == 0) errno = EIO;
             Fail(file);
-            return false;
+            return FailedWith(file->error);
         }
         next += written;
         count -= static_cast<std::size_t>(written);
         file->written += written;
     }
     KeepWritingBack(&file->writeBack, file->descriptor, file->written);
-    return true;
+    return Succeeded();
 }
 
 void PlatformStartWriteBack(PlatformOutputFile* file) { file->writeBack.on = true; }
@@ -305,7 +291,6 @@ PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
     if (file->error == 0 && durable) Checked(file, SystemSync(file->descriptor) == 0);
     if (file->error == 0 && file->temporary) file->kept = fcntl(file->descriptor, F_DUPFD_CLOEXEC, 0);
     CloseDescriptor(file);
-    errno = file->error;
     return file->error == 0 ? Succeeded() : FailedWith(file->error);
 }
 
@@ -324,10 +309,8 @@ PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarge
 }
 
 void PlatformReleaseOutput(PlatformOutputFile* file) {
-    const int error = errno;
     CloseDescriptor(file);
     if (file->kept >= 0) close(file->kept);
     if (file->temporary) RemoveGuardedFile();
     delete file;
-    errno = error;
 }

@@ -111,13 +111,12 @@ PlatformHandle PlatformStdOutput() {
 
 void PlatformAllocConsole() {}
 
-bool PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count) {
-    if (handle == nullptr || handle == PlatformInvalidHandle()) {
-        errno = EBADF;
-        return false;
-    }
+PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count) {
+    if (handle == nullptr || handle == PlatformInvalidHandle()) return {false, EBADF};
     std::fflush(stdout);
-    return WriteAll(DescriptorOf(handle), bytes, count);
+    errno = 0;  // a write that took nothing sets none
+    if (WriteAll(DescriptorOf(handle), bytes, count)) return {true, 0};
+    return {false, static_cast<unsigned long>(errno != 0 ? errno : EIO)};
 }
 
 bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {

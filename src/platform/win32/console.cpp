@@ -27,10 +27,11 @@ PlatformHandle PlatformStdOutput() {
 
 void PlatformAllocConsole() { AllocConsole(); }
 
-bool PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count) {
+PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count) {
     std::fflush(stdout);
     DWORD written = 0;
-    return WriteFile(Native(handle), bytes, static_cast<DWORD>(count), &written, nullptr) != 0;
+    if (WriteFile(Native(handle), bytes, static_cast<DWORD>(count), &written, nullptr)) return {true, 0};
+    return {false, GetLastError()};
 }
 
 bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {

@@ -19,6 +19,8 @@ namespace {
 // ReadFile counts in 32 bits.
 constexpr std::size_t kLargestRead = std::size_t{1} << 30;
 
+PlatformResult Failed(DWORD error) { return {false, error != ERROR_SUCCESS ? error : ERROR_READ_FAULT}; }
+
 std::int64_t TimeValue(const FILETIME& time) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
                                      time.dwLowDateTime);
@@ -26,31 +28,25 @@ std::int64_t TimeValue(const FILETIME& time) {
 
 }  // namespace
 
-PlatformInputFile* PlatformOpenInput(const char* path) {
+PlatformResult PlatformOpenInput(const char* path, PlatformInputFile** file) {
     const HANDLE handle = CreateFileW(CallPath(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    PlatformInputFile* file = new (std::nothrow) PlatformInputFile{handle, true};
-    if (file == nullptr) {
-        CloseHandle(handle);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    }
-    return file;
+    if (handle == INVALID_HANDLE_VALUE) return Failed(GetLastError());
+    *file = new (std::nothrow) PlatformInputFile{handle, true};
+    if (*file != nullptr) return {true, 0};
+    CloseHandle(handle);
+    return Failed(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 // Read through its handle with ReadFile, which translates nothing: the C
 // runtime's text mode never sees these bytes, so CR LF and Ctrl-Z stay.
-PlatformInputFile* PlatformOpenStandardInput() {
+PlatformResult PlatformOpenStandardInput(PlatformInputFile** file) {
     const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    if (handle == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    PlatformInputFile* file = new (std::nothrow) PlatformInputFile{handle, false};
-    if (file == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return file;
+    if (handle == INVALID_HANDLE_VALUE) return Failed(GetLastError());
+    if (handle == nullptr) return Failed(ERROR_INVALID_HANDLE);
+    *file = new (std::nothrow) PlatformInputFile{handle, false};
+    return *file != nullptr ? PlatformResult{true, 0} : Failed(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 bool PlatformInputIsTerminal(PlatformInputFile* file) {
@@ -58,29 +54,38 @@ bool PlatformInputIsTerminal(PlatformInputFile* file) {
     return GetFileType(file->handle) == FILE_TYPE_CHAR && GetConsoleMode(file->handle, &mode);
 }
 
-std::int64_t PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count) {
+PlatformResult PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count,
+                                 std::size_t* got) {
     DWORD read = 0;
     const DWORD asked = static_cast<DWORD>(std::min(count, kLargestRead));
-    if (ReadFile(file->handle, bytes, asked, &read, nullptr)) return read;
+    const BOOL done = ReadFile(file->handle, bytes, asked, &read, nullptr);
+    const DWORD error = done ? ERROR_SUCCESS : GetLastError();
+    *got = done ? read : 0;
     // A pipe whose writer has closed its end is at its end.
-    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    if (done || error == ERROR_BROKEN_PIPE) return {true, 0};
+    return Failed(error);
 }
 
 // The size is the open file's own: a link's directory entry gives the
 // link's. A device or a pipe has no size and no times, as on POSIX.
-bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
+PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
     *stamp = {0, 0, 0, false};
     SetLastError(ERROR_SUCCESS);
     const DWORD type = GetFileType(file->handle);
+    const DWORD typeError = GetLastError();
     stamp->piped = type == FILE_TYPE_PIPE;
-    if (type != FILE_TYPE_DISK) return type != FILE_TYPE_UNKNOWN || GetLastError() == ERROR_SUCCESS;
+    if (type != FILE_TYPE_DISK) {
+        if (type == FILE_TYPE_UNKNOWN && typeError != ERROR_SUCCESS) return Failed(typeError);
+        return {true, 0};
+    }
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(file->handle, &information)) {
+        const DWORD error = GetLastError();
         // A standard input that reads but tells neither its size nor its
         // times (Wine passes a redirected file so) is read to its end, as a
         // pipe is. A file opened by name must answer.
         stamp->piped = !file->owned;
-        return !file->owned;
+        return file->owned ? Failed(error) : PlatformResult{true, 0};
     }
     stamp->size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
                   information.nFileSizeLow;
@@ -90,7 +95,7 @@ bool PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
     FILE_BASIC_INFO basic;
     const bool known = GetFileInformationByHandleEx(file->handle, FileBasicInfo, &basic, sizeof basic);
     stamp->changed = known ? basic.ChangeTime.QuadPart : stamp->modified;
-    return true;
+    return {true, 0};
 }
 
 std::uint64_t PlatformInputPosition(PlatformInputFile* file) {

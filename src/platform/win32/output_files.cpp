@@ -13,7 +13,7 @@
 #include "platform/win32/wide_paths.h"
 
 struct PlatformOutputFile {
-    HANDLE handle = INVALID_HANDLE_VALUE;
+    HANDLE handle = INVALID_HANDLE_VALUE;  // a temporary file's is the watch's to close
     std::wstring temporary;  // a watched temporary file not yet placed
     bool inPlace = false;
     DWORD error = ERROR_SUCCESS;  // the first failure
@@ -29,16 +29,18 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 // What an open refused for being another file than the one looked up says.
 constexpr DWORD kNotTheSeenFile = ERROR_FILE_INVALID;
 
-// Takes over `handle`; null, with the handle closed, when memory is short.
-PlatformOutputFile* NewFile(HANDLE handle) {
-    auto* file = new (std::nothrow) PlatformOutputFile;
-    if (file == nullptr) {
+PlatformResult Succeeded() { return {true, 0}; }
+PlatformResult FailedWith(DWORD error) { return {false, error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT}; }
+
+// Takes over `handle`: closed again when memory is short.
+PlatformResult NewFile(HANDLE handle, PlatformOutputFile** file) {
+    *file = new (std::nothrow) PlatformOutputFile;
+    if (*file == nullptr) {
         CloseHandle(handle);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
+        return FailedWith(ERROR_NOT_ENOUGH_MEMORY);
     }
-    file->handle = handle;
-    return file;
+    (*file)->handle = handle;
+    return Succeeded();
 }
 
 void CloseWithError(HANDLE handle, DWORD error) {
@@ -54,9 +56,6 @@ bool Checked(PlatformOutputFile* file, BOOL ok) {
     if (!ok) Fail(file, GetLastError());
     return ok != 0;
 }
-
-PlatformResult Succeeded() { return {true, 0}; }
-PlatformResult FailedWith(DWORD error) { return {false, error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT}; }
 
 // Opens the file the look-up saw and nothing else: the final path, with no
 // link followed that the look-up did not follow, and refused when another
@@ -88,26 +87,25 @@ HANDLE OpenDevice(const PlatformTarget& target) {
 // file that is to replace another starts with what its folder gives new
 // files: a narrower access control list made here would stay on the page
 // under Wine, whose ReplaceFileW does not hand the old file's over.
-PlatformOutputFile* PlatformCreateTemporary(PlatformTarget* target, bool /*replacing*/,
-                                            PlatformCreated* outcome) {
+PlatformResult PlatformCreateTemporary(PlatformTarget* target, bool /*replacing*/,
+                                       PlatformCreated* outcome, PlatformOutputFile** file) {
+    *outcome = PlatformCreated::Failed;
     std::wstring temporary;
     const HANDLE handle = CreateTemporaryIn(FolderOf(target->path), &temporary);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        *outcome = error == ERROR_ACCESS_DENIED ? PlatformCreated::NoPermission
-                                                : PlatformCreated::Failed;
-        return nullptr;
+        if (error == ERROR_ACCESS_DENIED) *outcome = PlatformCreated::NoPermission;
+        return FailedWith(error);
     }
-    PlatformOutputFile* file = NewFile(handle);
-    if (file == nullptr) {
+    *file = new (std::nothrow) PlatformOutputFile;
+    if (*file == nullptr) {
         RemoveWatchedFile();
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        *outcome = PlatformCreated::Failed;
-        return nullptr;
+        return FailedWith(ERROR_NOT_ENOUGH_MEMORY);
     }
-    file->temporary = temporary;
+    (*file)->handle = handle;
+    (*file)->temporary = temporary;
     *outcome = PlatformCreated::Made;
-    return file;
+    return Succeeded();
 }
 
 // ReplaceFileW gives the page the old file's access control list, streams
@@ -134,12 +132,12 @@ PlatformResult PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* ta
     return FailedWith(GetLastError());
 }
 
-PlatformOutputFile* PlatformOpenInPlace(PlatformTarget* target) {
+PlatformResult PlatformOpenInPlace(PlatformTarget* target, PlatformOutputFile** file) {
     const HANDLE handle = OpenSeenFile(*target);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    PlatformOutputFile* file = NewFile(handle);
-    if (file != nullptr) file->inPlace = true;
-    return file;
+    if (handle == INVALID_HANDLE_VALUE) return FailedWith(GetLastError());
+    const PlatformResult made = NewFile(handle, file);
+    if (made.ok) (*file)->inPlace = true;
+    return made;
 }
 
 // Blocks for the whole page, the file's end unchanged. Less than the old
@@ -179,12 +177,12 @@ PlatformResult PlatformCheckRoom(PlatformOutputFile* file, std::uint64_t size) {
     return needed <= free.QuadPart ? Succeeded() : FailedWith(ERROR_DISK_FULL);
 }
 
-PlatformOutputFile* PlatformOpenDirect(PlatformTarget* target) {
+PlatformResult PlatformOpenDirect(PlatformTarget* target, PlatformOutputFile** file) {
     const HANDLE handle = OpenDevice(*target);
-    return handle == INVALID_HANDLE_VALUE ? nullptr : NewFile(handle);
+    return handle == INVALID_HANDLE_VALUE ? FailedWith(GetLastError()) : NewFile(handle, file);
 }
 
-bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count) {
+PlatformResult PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_t count) {
     const char* next = static_cast<const char*>(bytes);
     while (file->error == ERROR_SUCCESS && count > 0) {
         const DWORD asked = static_cast<DWORD>(std::min(count, kLargestWrite));
@@ -197,8 +195,7 @@ bool PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, std::size_
         next += written;
         count -= written;
     }
-    SetLastError(file->error);
-    return file->error == ERROR_SUCCESS;
+    return file->error == ERROR_SUCCESS ? Succeeded() : FailedWith(file->error);
 }
 
 // Windows has no call that starts a range's write-back without waiting for
@@ -209,9 +206,8 @@ void PlatformStartWriteBack(PlatformOutputFile*) {}
 PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
     if (file->error == ERROR_SUCCESS && file->inPlace) Checked(file, SetEndOfFile(file->handle));
     if (file->error == ERROR_SUCCESS && durable) Checked(file, FlushFileBuffers(file->handle));
-    Checked(file, CloseHandle(file->handle));
+    Checked(file, file->temporary.empty() ? CloseHandle(file->handle) : CloseWatchedHandle());
     file->handle = INVALID_HANDLE_VALUE;
-    SetLastError(file->error);
     return file->error == ERROR_SUCCESS ? Succeeded() : FailedWith(file->error);
 }
 
@@ -231,9 +227,10 @@ PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarge
 }
 
 void PlatformReleaseOutput(PlatformOutputFile* file) {
-    const DWORD error = GetLastError();
-    if (file->handle != INVALID_HANDLE_VALUE) CloseHandle(file->handle);
-    if (!file->temporary.empty()) RemoveWatchedFile();
+    if (!file->temporary.empty()) {
+        RemoveWatchedFile();
+    } else if (file->handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(file->handle);
+    }
     delete file;
-    SetLastError(error);
 }

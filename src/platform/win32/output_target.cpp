@@ -110,18 +110,15 @@ bool IsSeenObject(HANDLE handle, const PlatformTarget& target) {
            (now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-PlatformTarget* PlatformExamineTarget(const char* path) {
-    auto* target = new (std::nothrow) PlatformTarget;
-    if (target == nullptr) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
+PlatformResult PlatformExamineTarget(const char* path, PlatformTarget** target) {
+    *target = new (std::nothrow) PlatformTarget;
+    if (*target == nullptr) return {false, ERROR_NOT_ENOUGH_MEMORY};
     if (path == nullptr || path[0] == '\0') {
-        target->error = ERROR_FILE_NOT_FOUND;
-        return target;
+        (*target)->error = ERROR_FILE_NOT_FOUND;
+        return {true, 0};
     }
-    ExamineOutputPath(path, target);
-    return target;
+    ExamineOutputPath(path, *target);
+    return {true, 0};
 }
 
 PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target) { return target->kind; }

@@ -4,6 +4,7 @@ namespace {
 
 SRWLOCK watchLock = SRWLOCK_INIT;
 std::wstring watched;
+HANDLE watchedHandle = INVALID_HANDLE_VALUE;  // until CloseWatchedHandle
 
 // Holds the lock for its lifetime.
 class WatchGuard {
@@ -14,11 +15,22 @@ public:
     WatchGuard& operator=(const WatchGuard&) = delete;
 };
 
-// Opened with FILE_SHARE_DELETE, the file loses its name now and its data
-// once the last handle is closed, which the ending process does.
+// Through its handle while it is open, which finds the file under any name
+// it has come to bear; the file goes once the last handle is closed, which
+// an ending process does. By its name only when that cannot be done.
 void DeleteWatched() {
-    if (!watched.empty()) DeleteFileW(watched.c_str());
+    if (watched.empty()) return;
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    const bool marked = watchedHandle != INVALID_HANDLE_VALUE &&
+                        SetFileInformationByHandle(watchedHandle, FileDispositionInfo, &disposition,
+                                                   sizeof disposition);
+    if (!marked) DeleteFileW(watched.c_str());
     watched.clear();
+}
+
+void CloseWatched() {
+    if (watchedHandle != INVALID_HANDLE_VALUE) CloseHandle(watchedHandle);
+    watchedHandle = INVALID_HANDLE_VALUE;
 }
 
 BOOL WINAPI RemoveOnConsoleEvent(DWORD) {
@@ -41,11 +53,29 @@ HANDLE CreateWatchedFile(const std::wstring& path) {
         file = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         error = GetLastError();
-        if (file != INVALID_HANDLE_VALUE) watched = path;
+        if (file != INVALID_HANDLE_VALUE) {
+            watched = path;
+            watchedHandle = file;
+        }
     }
     if (file == INVALID_HANDLE_VALUE) SetConsoleCtrlHandler(RemoveOnConsoleEvent, FALSE);
     SetLastError(error);
     return file;
+}
+
+bool CloseWatchedHandle() {
+    BOOL closed = TRUE;
+    DWORD error = ERROR_SUCCESS;
+    {
+        WatchGuard guard;
+        if (watchedHandle != INVALID_HANDLE_VALUE) {
+            closed = CloseHandle(watchedHandle);
+            error = GetLastError();
+            watchedHandle = INVALID_HANDLE_VALUE;
+        }
+    }
+    if (!closed) SetLastError(error);
+    return closed != 0;
 }
 
 bool PlaceWatched(const std::function<bool(const std::wstring&)>& place) {
@@ -68,6 +98,7 @@ void RemoveWatchedFile() {
     {
         WatchGuard guard;
         DeleteWatched();
+        CloseWatched();
     }
     SetConsoleCtrlHandler(RemoveOnConsoleEvent, FALSE);
 }

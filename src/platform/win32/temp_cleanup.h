@@ -12,11 +12,15 @@
 
 // Creates a new file at `path` (a call path), open for writing and
 // deletable while open, and watches it. INVALID_HANDLE_VALUE on failure,
-// with the reason in GetLastError().
+// with the reason in GetLastError(). The handle stays the watch's: it is
+// closed through CloseWatchedHandle or RemoveWatchedFile only.
 HANDLE CreateWatchedFile(const std::wstring& path);
+// Closes the watched file's handle, which leaves it in place to be placed.
+// False with the reason in GetLastError() when the close fails.
+bool CloseWatchedHandle();
 // Gives the watched file (its handle closed) its place through `place`,
 // which is handed its path and returns whether it moved it. False on
 // failure, with the reason in GetLastError(); the file stays watched then.
 [[nodiscard]] bool PlaceWatched(const std::function<bool(const std::wstring&)>& place);
-// Deletes the watched file, if any, and stops watching.
+// Deletes the watched file, if any, closes its handle and stops watching.
 void RemoveWatchedFile();
