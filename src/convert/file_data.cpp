@@ -53,6 +53,7 @@ LoadOutcome Admit(PlatformInputFile* file, std::int32_t limit, std::int64_t most
     PlatformFileStamp stamp{};
     const PlatformResult stamped = PlatformStampInput(file, &stamp);
     if (!stamped.ok) return {LoadFailure::Unreadable, stamped.error};
+    if (stamp.folder) return {LoadFailure::Folder, 0};
     if (stamp.piped) {
         *input = {file, 0, false, stamp, true};
         return {};
@@ -80,13 +81,17 @@ LoadOutcome AdmitOrClose(PlatformInputFile* file, std::int32_t limit, std::int64
 
 }  // namespace
 
+// Opened first, looked up only when that fails: the usual input costs one
+// call less, and the look-up tells a missing file and a folder apart.
 LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most, PageInput* input) {
-    const PlatformEntry entry = PlatformFindEntry(path);
-    if (!entry.found) return {LoadFailure::Missing, 0};
-    if (entry.isDirectory) return {LoadFailure::Folder, 0};
     PlatformInputFile* file = nullptr;
     const PlatformResult opened = PlatformOpenInput(path, &file);
-    if (!opened.ok) return {LoadFailure::Unreadable, opened.error};
+    if (!opened.ok) {
+        const PlatformEntry entry = PlatformFindEntry(path);
+        if (!entry.found) return {LoadFailure::Missing, 0};
+        if (entry.isDirectory) return {LoadFailure::Folder, 0};
+        return {LoadFailure::Unreadable, opened.error};
+    }
     return AdmitOrClose(file, limit, most, input);
 }
 

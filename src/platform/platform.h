@@ -154,6 +154,7 @@ struct PlatformFileStamp {
     // A device is not one: what it holds has no end to read to (a zero
     // device) and it counts as the size its look-up gives.
     bool piped;
+    bool folder;  // opened, as POSIX lets a folder be, but no input
 };
 PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp);
 

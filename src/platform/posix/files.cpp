@@ -141,7 +141,7 @@ PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* st
     };
     *stamp = {static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
               nanoseconds(info.st_ctim),
-              S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)};
+              S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode), S_ISDIR(info.st_mode)};
     return {true, 0};
 }
 

@@ -69,7 +69,7 @@ PlatformResult PlatformReadInput(PlatformInputFile* file, void* bytes, std::size
 // The size is the open file's own: a link's directory entry gives the
 // link's. A device or a pipe has no size and no times, as on POSIX.
 PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
-    *stamp = {0, 0, 0, false};
+    *stamp = {0, 0, 0, false, false};
     SetLastError(ERROR_SUCCESS);
     const DWORD type = GetFileType(file->handle);
     const DWORD typeError = GetLastError();
@@ -90,6 +90,7 @@ PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* st
     stamp->size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
                   information.nFileSizeLow;
     stamp->modified = TimeValue(information.ftLastWriteTime);
+    stamp->folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     // The change time moves with the attributes too; where the system
     // cannot tell it, the last write stands in for it.
     FILE_BASIC_INFO basic;
