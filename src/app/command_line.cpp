@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "version.h"
+#include "convert/largest_count.h"
 #include "convert/text_ops.h"
 #include "platform/platform.h"
 
@@ -24,7 +25,7 @@ void ApplyMost(const char* digits, RunSettings* settings) {
     std::int64_t most = 0;
     for (; *digits >= '0' && *digits <= '9'; ++digits) {
         most = most * 10 + (*digits - '0');
-        if (most > std::numeric_limits<std::int32_t>::max()) most = std::numeric_limits<std::int32_t>::max();
+        if (most > kLargestCount) most = kLargestCount;
     }
     settings->most = most;
 }

@@ -13,10 +13,12 @@
 #include "app/page_output.h"
 #include "app/page_sinks.h"
 #include "app/run_input.h"
+#include "console/title_bar.h"
 #include "convert/file_data.h"
 #include "convert/input_head.h"
 #include "convert/page_writer.h"
 #include "platform/platform.h"
+#include "platform/text_attribute.h"
 
 namespace {
 
@@ -24,6 +26,11 @@ namespace {
 // a pipe, which holds 64 KiB, takes it fastest in writes of about 64 KiB
 // (the writer's own chunk).
 constexpr std::size_t kFileChunk = 192 * 1024;
+
+// A page written to a file ends with a line break of its own, counted in the
+// size measured beforehand.
+constexpr char kFileTrailer[] = "\r\n";
+constexpr std::size_t kFileTrailerLength = sizeof kFileTrailer - 1;
 
 // The page for the input: read as it is written, or, when it is to replace
 // the input itself, or its length must be known first, from a copy in
@@ -90,8 +97,8 @@ public:
         if (KnownCount(*job_) < 0 && !LoadWhole(job_)) return false;
         const RunSettings& settings = *job_->settings;
         *size = static_cast<std::uint64_t>(HtmlSize(job_->input->names, KnownCount(*job_),
-                                                     PageWidth(settings), settings.form) +
-                                            2);
+                                                     PageWidth(settings), settings.form)) +
+                kFileTrailerLength;
         return true;
     }
 
@@ -176,7 +183,9 @@ bool WriteToFile(PageJob& job) {
     }
     OutputFileSink sink(target.file);
     PageWritten written = WriteFrom(job, &sink, kFileChunk);
-    if (written.Complete() && !(sink.Write("\r\n", 2) && sink.Flush())) written.sinkFailed = true;
+    if (written.Complete() && !(sink.Write(kFileTrailer, kFileTrailerLength) && sink.Flush())) {
+        written.sinkFailed = true;
+    }
     if (!written.sinkFailed && InputFailed(job, &written)) {
         AbandonPageOutput(&target);
         return false;
@@ -233,7 +242,7 @@ int RunConversion(const RunSettings& settings) {
         std::printf("ERROR: No input file - use Pixsling /? for help\n");
         return kExitNoPage;
     }
-    if (settings.messages) ShowBanner(0x40, 7, 0);
+    if (settings.messages) ShowBanner(kTitleBarColour, kPlainAttribute, 0);
     RunInput input;
     bool written = PrepareInput(settings, settings.positional[0], &input);
     if (!written) std::free(input.whole);

@@ -1,9 +1,10 @@
-// One conversion: type check, block, output, and their messages.
+// One conversion: type check, page, output, and their messages.
 #pragma once
 
 #include "app/command_line.h"
 
-// Gives the exit code, which is 1 after every conversion attempt.
+// Gives the exit code: kExitWritten once a page was written, kExitNoPage
+// for a refusal or a failure (see exit_codes.h).
 int RunConversion(const RunSettings& settings);
 
 // Reports on standard error when standard output could not take everything

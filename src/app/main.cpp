@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/conversion_run.h"
 #include "app/exit_codes.h"
+#include "console/title_bar.h"
 #include "help/help_screen.h"
 #include "platform/platform.h"
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     int code = kExitNoPage;
     switch (outcome) {
         case ArgumentsOutcome::Help:
-            code = ShowHelp(HelpText, kHelpLineCount, 0x40) == 0 ? kExitShown : kExitNoPage;
+            code = ShowHelp(HelpText, kHelpLineCount, kTitleBarColour) == 0 ? kExitShown : kExitNoPage;
             break;
         case ArgumentsOutcome::Version:
             PrintVersion();

@@ -22,8 +22,8 @@ public:
     virtual ~PageMeasure() = default;
     // The open input, or null when there is none to compare (read already).
     virtual PlatformInputFile* Input() = 0;
-    // Reads the input whole and closes it; false when that failed (the
-    // measure has said why).
+    // Reads the input whole and closes it; false when that failed, and the
+    // measure has then reported why.
     [[nodiscard]] virtual bool ReadWhole() = 0;
     // The page's size once the input's length is known (reading it whole
     // where it is not); false as for ReadWhole.

@@ -2,20 +2,17 @@
 
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "app/input_checks.h"
 #include "app/load_report.h"
 #include "app/messages.h"
 #include "app/shown_name.h"
+#include "convert/largest_count.h"
 #include "convert/path_names.h"
 #include "convert/text_ops.h"
 #include "platform/platform.h"
 
 namespace {
-
-// The page's own limit is checked once the page's texts are known.
-constexpr std::int64_t kMostInput = std::numeric_limits<std::int32_t>::max();
 
 bool IsAcceptedExtension(const char* extension) {
     const ImageType* type = ImageTypeOfExtension(extension);
@@ -84,9 +81,10 @@ LoadOutcome MakeNames(const RunSettings& settings, RunInput* input) {
 }
 
 // Until the bytes have told the type, only the size limit of every page
-// holds. `limit` > 0 opens a file for its first bytes alone.
+// holds; the page's own limit is checked once its texts are known. `limit`
+// > 0 opens a file for its first bytes alone.
 LoadOutcome Open(RunInput* input, std::int32_t limit = 0) {
-    const std::int64_t most = input->typeFromBytes ? kMostInput : input->largest;
+    const std::int64_t most = input->typeFromBytes ? kLargestCount : input->largest;
     if (input->standard) return OpenStandardInput(limit, most, &input->page);
     if (input->path[0] == '\0') return {LoadFailure::Missing, 0};
     return OpenInput(input->path, limit, most, &input->page);

@@ -31,10 +31,6 @@ std::string WithoutControls(const std::string& text) {
     return shown;
 }
 
-std::string ShownName(std::FILE* stream, const char* name) {
-    return Shielded(stream) ? WithoutControls(name) : std::string(name);
-}
-
 std::string ShownMessage(std::FILE* stream, const std::string& message) {
     if (message.empty() || !Shielded(stream)) return message;
     return WithoutControls(message.substr(0, message.size() - 1)) + message.back();

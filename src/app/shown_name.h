@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <string>
 
-// `name` as it may be shown on `stream`.
-std::string ShownName(std::FILE* stream, const char* name);
 // A whole message line as it may be shown on `stream`: its own line end, the
 // last character, stays.
 std::string ShownMessage(std::FILE* stream, const std::string& message);

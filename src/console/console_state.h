@@ -1,10 +1,10 @@
 // The one process-wide record of the console, and the text attribute.
-// Attributes: foreground in bits 0-3 (bit 3 bright), background in bits 4-7.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/text_attribute.h"
 
 struct ConsoleStateRecord {
     PlatformHandle OutputHandle;  // standard output; null until fetched
@@ -13,8 +13,6 @@ struct ConsoleStateRecord {
 };
 
 extern ConsoleStateRecord ConsoleState;
-
-constexpr std::int32_t kPlainAttribute = 0x07;  // grey on black
 
 // Opens the console state on demand; null when there is no usable output.
 PlatformHandle InitConsole();

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 constexpr std::int32_t kTitleBarWidth = 79;
+// The bar's colour on the help screen and above a conversion: red.
+constexpr std::int32_t kTitleBarColour = 0x40;
 
 // Writes `text` padded to kTitleBarWidth columns in barColour with a bright
 // white foreground, then sets textAttribute for what follows. The line is

@@ -3,16 +3,14 @@
 #include "convert/base64_groups.h"
 #include "convert/base64_loops.h"
 #include "convert/heap.h"
+#include "convert/largest_count.h"
 
 #include "platform/platform.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 namespace {
-
-constexpr std::int64_t kLargestCount = std::numeric_limits<std::int32_t>::max();
 
 // Appends the final one or two bytes as a padded group.
 char* EncodeTail(const unsigned char* rest, std::int32_t remainder, char* out) {

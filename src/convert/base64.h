@@ -36,13 +36,6 @@ std::int64_t Base64TextLength(std::int64_t count, std::int32_t width);
 char* EncodeBase64Into(const unsigned char* data, std::int32_t length, std::int32_t width,
                        std::int16_t crlf, char* out);
 
-// Encodes `length` bytes into a new heap string that the (null) holder takes,
-// with a line break (CR LF, or LF when crlf is 0) after every full line.
-// Null for null data, a holder already in use, a negative length, a text too
-// large for a signed 32-bit count, or want of memory.
-char* EncodeString64(const unsigned char* data, char** holder, std::int32_t length,
-                     std::int32_t width, std::int16_t crlf);
-
 // Base64 text made piece by piece, from input that arrives in chunks: the
 // column the text has reached carries over from one chunk to the next, so
 // the pieces together are exactly the text EncodeBase64Into makes at once.
@@ -62,3 +55,11 @@ char* EncodeBase64Chunk(Base64Stream* stream, const unsigned char* data, std::si
 // line-by-line loop does all the work: a multiple of the bytes of one line
 // (of 3 without breaks) near `wanted`; `wanted` itself when a line is longer.
 std::size_t Base64ChunkLength(std::int32_t width, std::size_t wanted);
+
+// Kept for the documented interface and tested; not called by the program.
+// Encodes `length` bytes into a new heap string that the (null) holder takes,
+// with a line break (CR LF, or LF when crlf is 0) after every full line.
+// Null for null data, a holder already in use, a negative length, a text too
+// large for a signed 32-bit count, or want of memory.
+char* EncodeString64(const unsigned char* data, char** holder, std::int32_t length,
+                     std::int32_t width, std::int16_t crlf);

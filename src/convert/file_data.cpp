@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 #include "convert/heap.h"
+#include "convert/largest_count.h"
 #include "platform/platform.h"
 
 namespace {
-
-constexpr std::int64_t kLargestCount = std::numeric_limits<std::int32_t>::max();
 
 // Reads exactly `count` bytes and then confirms the end of the file.
 LoadOutcome ReadWhole(PlatformInputFile* file, unsigned char* block, std::int32_t count,

@@ -25,13 +25,6 @@ struct LoadOutcome {
     unsigned long systemError = 0;  // for Unreadable and ReadFailed
 };
 
-// 1 when the path names a directory entry (a link that leads nowhere
-// included; wildcards match only when no entry has the exact name), else 0.
-std::int16_t FileExists(const char* path);
-// The entry's size; 0 when nothing is found, -1 when the size does not fit a
-// signed 32-bit count.
-std::int32_t FileSize(const char* path);
-
 // An input file, open, with the size its look-up gave.
 struct PageInput {
     PlatformInputFile* file = nullptr;
@@ -72,6 +65,13 @@ private:
     PlatformInputFile* file_;
 };
 
+// Kept for the documented interface and tested; not called by the program.
+// 1 when the path names a directory entry (a link that leads nowhere
+// included; wildcards match only when no entry has the exact name), else 0.
+std::int16_t FileExists(const char* path);
+// The entry's size; 0 when nothing is found, -1 when the size does not fit a
+// signed 32-bit count.
+std::int32_t FileSize(const char* path);
 // Loads the file's bytes (at most `limit` when limit > 0) into a new block
 // followed by one zero byte, which the (null) holder takes. Gives the count;
 // 0 means nothing was loaded and the holder stays null. Without a limit the

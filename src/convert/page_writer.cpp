@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 #include "convert/base64.h"
 #include "convert/form_texts.h"
 #include "convert/heap.h"
+#include "convert/largest_count.h"
 #include "convert/path_names.h"
 #include "convert/text_ops.h"
 #include "platform/platform.h"
@@ -95,8 +95,6 @@ bool WritePieces(const Pieces& pieces, PageSink* sink) {
     }
     return true;
 }
-
-constexpr std::int64_t kLargestSize = std::numeric_limits<std::int32_t>::max();
 
 bool HtmlName(const char* text, std::string* page) {
     char* escaped = EscapeHtml(text);
@@ -335,10 +333,10 @@ std::int64_t HtmlSize(const PageNames& names, std::int64_t count, std::int32_t w
 }
 
 std::int64_t LargestPageInput(const PageNames& names, std::int32_t width, PageForm form) {
-    std::int64_t fits = 0, fails = kLargestSize + 1;
+    std::int64_t fits = 0, fails = kLargestCount + 1;
     while (fails - fits > 1) {
         const std::int64_t middle = fits + (fails - fits) / 2;
-        (HtmlSize(names, middle, width, form) <= kLargestSize ? fits : fails) = middle;
+        (HtmlSize(names, middle, width, form) <= kLargestCount ? fits : fails) = middle;
     }
     return fits;
 }

@@ -4,10 +4,10 @@
 
 #include "version.h"
 
-// HelpText[41] to HelpText[52] (the 42nd to the 53rd line on screen) are
-// the block the tool makes of samples/bullet.jpg at the default width, one
-// space in, its first image line split after 9 Base64 characters; a test
-// keeps them in step with the encoder.
+// The example, from its " <html>" line to its " </body></html>" line, is the
+// page the tool makes of samples/bullet.jpg at the default width, one space
+// in, its first image line split after 9 Base64 characters; a test keeps it
+// in step with the encoder.
 const char* const HelpText[] = {
     "           " PIXSLING_NAME " v" PIXSLING_VERSION " - inline HTML images - 3rd December 2019",
     "",

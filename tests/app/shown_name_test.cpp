@@ -27,10 +27,9 @@ TEST(ShownName, ControlCharactersShowAsQuestionMarks) {
 }
 
 TEST(ShownName, StandardErrorIsAlwaysShieldedARedirectedStreamNever) {
-    EXPECT_EQ(ShownName(stderr, "a\x1b[2J"), "a?[2J");
+    EXPECT_EQ(ShownMessage(stderr, "a\x1b[2J\n"), "a?[2J\n");
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(ShownName(file, "a\x1b[2J"), "a\x1b[2J");
     EXPECT_EQ(ShownMessage(file, "a\x1b[2J\n"), "a\x1b[2J\n");
     std::fclose(file);
 }

@@ -1,6 +1,6 @@
-// The real POSIX file layer, with wrappers in place of the system calls
-// under the output files, the directory look-up and the heap that fail where
-// Faults() says.
+// The real POSIX file layer, with the system calls under the output files,
+// the directory look-up, the input's reads and stamps and the heap made to
+// fail where Faults() says.
 #include "fault/faulty_files.h"
 
 #include <fcntl.h>
@@ -13,20 +13,30 @@
 #include "platform/platform.h"
 #include "platform/posix/system_calls.h"
 
-#define PlatformFindEntry RealPlatformFindEntry
-#define PlatformReadInput RealPlatformReadInput
-#define PlatformStampInput RealPlatformStampInput
-#include "platform/posix/files.cpp"
-#undef PlatformFindEntry
-#undef PlatformReadInput
-#undef PlatformStampInput
+// The linker sends every call of these three from outside the real file
+// layer's own object to the faulty version here, and the real name to the
+// real function (--wrap in tests/CMakeLists.txt, which lists the same three
+// symbols; a name that does not match leaves a symbol undefined, so the test
+// does not link).
+PlatformEntry RealPlatformFindEntry(const char* path) __asm__("__real__Z17PlatformFindEntryPKc");
+PlatformResult RealPlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count,
+                                     std::size_t* got)
+    __asm__("__real__Z17PlatformReadInputP17PlatformInputFilePvmPm");
+PlatformResult RealPlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp)
+    __asm__("__real__Z18PlatformStampInputP17PlatformInputFileP17PlatformFileStamp");
+PlatformEntry FaultyFindEntry(const char* path) __asm__("__wrap__Z17PlatformFindEntryPKc");
+PlatformResult FaultyReadInput(PlatformInputFile* file, void* bytes, std::size_t count,
+                               std::size_t* got)
+    __asm__("__wrap__Z17PlatformReadInputP17PlatformInputFilePvmPm");
+PlatformResult FaultyStampInput(PlatformInputFile* file, PlatformFileStamp* stamp)
+    __asm__("__wrap__Z18PlatformStampInputP17PlatformInputFileP17PlatformFileStamp");
 
 FaultPlan& Faults() {
     static FaultPlan plan;
     return plan;
 }
 
-PlatformEntry PlatformFindEntry(const char* path) {
+PlatformEntry FaultyFindEntry(const char* path) {
     PlatformEntry entry = RealPlatformFindEntry(path);
     if (entry.found && !entry.isDirectory) {
         entry.size = static_cast<std::uint64_t>(static_cast<std::int64_t>(entry.size) + Faults().sizeError);
@@ -34,7 +44,7 @@ PlatformEntry PlatformFindEntry(const char* path) {
     return entry;
 }
 
-PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
+PlatformResult FaultyStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
     const PlatformResult stamped = RealPlatformStampInput(file, stamp);
     if (!stamped.ok) return stamped;
     stamp->size = static_cast<std::uint64_t>(static_cast<std::int64_t>(stamp->size) + Faults().sizeError);
@@ -42,8 +52,8 @@ PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* st
 }
 
 // Reads fail with an I/O error once `readsFailAfter` bytes have been read.
-PlatformResult PlatformReadInput(PlatformInputFile* file, void* bytes, std::size_t count,
-                                 std::size_t* got) {
+PlatformResult FaultyReadInput(PlatformInputFile* file, void* bytes, std::size_t count,
+                               std::size_t* got) {
     FaultPlan& plan = Faults();
     *got = 0;
     if (plan.readsFailAfter >= 0 && plan.bytesRead >= plan.readsFailAfter) return {false, EIO};

@@ -20,6 +20,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+// The first line of the help that starts with `start`; kHelpLineCount when
+// none does.
+int FirstLineStarting(const std::string& start) {
+    int l = 0;
+    while (l < kHelpLineCount && std::string(HelpText[l]).rfind(start, 0) != 0) ++l;
+    return l;
+}
+
 }  // namespace
 
 TEST(HelpText, TitleAndWebsiteLines) {
@@ -27,7 +35,7 @@ TEST(HelpText, TitleAndWebsiteLines) {
     EXPECT_EQ(title.size(), 66u);
     EXPECT_EQ(title.find("Pixsling v1.05"), 11u);
     EXPECT_EQ(title.substr(title.size() - 17), "3rd December 2019");
-    EXPECT_EQ(std::string(HelpText[54]).rfind(" Website:    https://", 0), 0u);
+    EXPECT_EQ(std::string(HelpText[kHelpLineCount - 1]).rfind(" Website:    https://", 0), 0u);
     for (int l = 1; l < kHelpLineCount; ++l) {
         const std::string line = HelpText[l];
         EXPECT_TRUE(line.empty() || line[0] == ' ') << l;
@@ -49,9 +57,13 @@ TEST(HelpText, ExampleIsTheBlockOfTheSampleImage) {
                                          " " + lines[2].substr(0, opening.size() + 9),
                                          " " + lines[2].substr(opening.size() + 9)};
     for (int i = 3; i <= 10; ++i) expected.push_back(" " + lines[static_cast<std::size_t>(i)]);
-    for (int l = 41; l <= 52; ++l) {
-        EXPECT_EQ(HelpText[l], expected[static_cast<std::size_t>(l - 41)]) << "line " << l;
+    // The example begins with the page's <html> line.
+    const int first = FirstLineStarting(" <html>");
+    ASSERT_LE(first + static_cast<int>(expected.size()), kHelpLineCount);
+    for (int l = first; l < first + static_cast<int>(expected.size()); ++l) {
+        EXPECT_EQ(HelpText[l], expected[static_cast<std::size_t>(l - first)]) << "line " << l;
     }
-    EXPECT_EQ(std::string(HelpText[43]).size(), 73u);
-    EXPECT_EQ(std::string(HelpText[51]).substr(std::string(HelpText[51]).size() - 5), "==\"/>");
+    EXPECT_EQ(std::string(HelpText[first + 2]).size(), 73u);
+    const std::string lastImageLine = HelpText[first + 10];
+    EXPECT_EQ(lastImageLine.substr(lastImageLine.size() - 5), "==\"/>");
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/sanitizer_exit.h"
+#include "sanitizers/sanitizer_exit.h"
 
 bool HoldsSanitizerReport(const std::string& errorOutput, int exitCode) {
     for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {

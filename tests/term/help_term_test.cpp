@@ -41,6 +41,13 @@ std::string SampleFolder() {
 
 std::string Line(int l) { return std::string(HelpText[l]).erase(std::string(HelpText[l]).find_last_not_of(' ') + 1); }
 
+// A screenful at `rows` rows holds rows - 2 lines and the prompt. The End
+// key shows the help's last page: its lines past the last full screenful.
+int LastLine() { return kHelpLineCount - 1; }
+int LastPageStart(int rows = 24) { return kHelpLineCount - kHelpLineCount % (rows - 2); }
+// The row the end prompt takes on the last page.
+int EndPromptRow(int rows = 24) { return LastLine() - LastPageStart(rows) + 1; }
+
 class HelpScreen : public ::testing::Test {
 protected:
     void Open(int rows, std::vector<std::string> arguments = {}) {
@@ -110,11 +117,11 @@ TEST_F(HelpScreen, PagingKeysAtThePagePrompt) {
     terminal->Send(kUp);
     ExpectPage(0, 21, kMore);
     terminal->Send(kEndKey);
-    ExpectPage(44, 54, kEnd);
-    const CellColours prompt = terminal->Colours(11, 0);
+    ExpectPage(LastPageStart(), LastLine(), kEnd);
+    const CellColours prompt = terminal->Colours(EndPromptRow(), 0);
     EXPECT_EQ(prompt.foreground, kBlack);
     EXPECT_EQ(prompt.background, kGrey);
-    EXPECT_EQ(terminal->Colours(11, 30).background, kDefault);
+    EXPECT_EQ(terminal->Colours(EndPromptRow(), 30).background, kDefault);
 }
 
 TEST_F(HelpScreen, KeysAtTheEndPrompt) {
@@ -123,23 +130,23 @@ TEST_F(HelpScreen, KeysAtTheEndPrompt) {
     terminal->Send(kPageDown);
     ExpectPage(22, 43, kMore);
     terminal->Send(kPageDown);
-    ExpectPage(44, 54, kEnd);
+    ExpectPage(LastPageStart(), LastLine(), kEnd);
     terminal->Send(kPageUp);
     ExpectPage(22, 43, kMore);
     terminal->Send(kEndKey);
-    ExpectPage(44, 54, kEnd);
+    ExpectPage(LastPageStart(), LastLine(), kEnd);
     terminal->Send(kHome);
     ExpectPage(0, 21, kMore);
     EXPECT_EQ(terminal->Colours(0, 0).background, kRed);
     terminal->Send(kEndKey);
-    ExpectPage(44, 54, kEnd);
+    ExpectPage(LastPageStart(), LastLine(), kEnd);
     terminal->Send("x");  // any other key: again from the pass's start
     ExpectPage(0, 21, kMore);
     terminal->Send(kEndKey);
-    ExpectPage(44, 54, kEnd);
+    ExpectPage(LastPageStart(), LastLine(), kEnd);
     terminal->Send(kEsc);
     ExpectClosedWithTitle();
-    EXPECT_EQ(terminal->Row(11), "");  // the prompt's row, cleared
+    EXPECT_EQ(terminal->Row(EndPromptRow()), "");  // the prompt's row, cleared
 }
 
 TEST_F(HelpScreen, AKeyWithoutMeaningGoesOnBelow) {
@@ -152,8 +159,8 @@ TEST_F(HelpScreen, AKeyWithoutMeaningGoesOnBelow) {
     })) << terminal->Dump();
     EXPECT_EQ(terminal->Row(0), Line(22));
     EXPECT_EQ(terminal->Row(1), Line(23));
-    terminal->Send(kEndKey);  // the last page: the nine lines past two full pages
-    ExpectPage(46, 54, kEnd, 25);
+    terminal->Send(kEndKey);  // the last page: the lines past the last full one
+    ExpectPage(LastPageStart(25), LastLine(), kEnd, 25);
 }
 
 // Not under Wine: its console keeps the size it started with.

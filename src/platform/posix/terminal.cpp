@@ -22,14 +22,14 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/text_attribute.h"
 #include "platform/posix/tty.h"
 
 namespace {
 
-constexpr std::uint16_t kDefaultAttribute = 0x07;
 constexpr int kCursorReportDeadlineMs = 2000;
 
-std::uint16_t attributeInForce = kDefaultAttribute;
+std::uint16_t attributeInForce = kPlainAttribute;
 // A terminal that let one cursor request go unanswered is asked no more: it
 // would cost every later prompt the whole deadline again.
 bool cursorReportsSilent = false;
@@ -64,7 +64,7 @@ bool SendSequence(PlatformHandle handle, const std::string& sequence) {
 }
 
 std::string ColourSequence(std::uint16_t attribute) {
-    if (attribute == kDefaultAttribute) return "\x1b[0m";
+    if (attribute == kPlainAttribute) return "\x1b[0m";
     static const int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // console BGR to ANSI RGB
     const int foreground = (attribute & 8 ? 90 : 30) + kAnsiOrder[attribute & 7];
     const int background = (attribute & 0x80 ? 100 : 40) + kAnsiOrder[(attribute >> 4) & 7];
@@ -167,7 +167,7 @@ bool PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribut
     if (!IsTerminal(handle)) return false;
     // Default colours in force and asked for: no colour sequence at all, so
     // that a terminal kept free of colours (NO_COLOR) gets none from here.
-    const bool coloured = attribute != kDefaultAttribute || attributeInForce != kDefaultAttribute;
+    const bool coloured = attribute != kPlainAttribute || attributeInForce != kPlainAttribute;
     std::string sequence = coloured ? ColourSequence(attribute) : std::string();
     sequence += "\x1b[2J";
     if (fill != ' ') sequence += "\x1b" "7\x1b[H" + std::string(cells, fill) + "\x1b" "8";

@@ -1,7 +1,7 @@
 // Built into the program only when it is sanitized: every run of it, from a
 // test or from a script, ends with the sanitizers' own exit code on a report,
 // and UndefinedBehaviorSanitizer stops at its first error.
-#include "app/sanitizer_exit.h"
+#include "sanitizer_exit.h"
 
 #define PIXSLING_AS_TEXT(value) #value
 #define PIXSLING_NUMBER_TEXT(value) PIXSLING_AS_TEXT(value)
