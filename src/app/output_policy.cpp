@@ -70,3 +70,10 @@ OutputRefusal InPlaceRefusal(const OutputPlan& plan, TemporarySetback setback) {
 bool MustCheckRoom(const OutputPlan& plan, bool reserved) {
     return plan.action != OutputAction::WriteDirectly && !reserved;
 }
+
+std::string TemporaryName(std::uint32_t number) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string name = ".pxs";
+    for (int shift = 28; shift >= 0; shift -= 4) name += kDigits[(number >> shift) & 0xF];
+    return name;
+}

@@ -2,6 +2,9 @@
 // of it, the same on every system. The back ends only carry it out.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "platform/platform.h"
 
 enum class OutputAction {
@@ -72,3 +75,12 @@ OutputRefusal InPlaceRefusal(const OutputPlan& plan, TemporarySetback setback);
 // Whether the free space must be checked before writing in place: where the
 // system could not reserve the page's blocks.
 bool MustCheckRoom(const OutputPlan& plan, bool reserved);
+
+// How many names a temporary file is tried under before it is given up: a
+// name is taken by another file only by chance.
+constexpr int kTemporaryAttempts = 100;
+
+// A temporary file's name, ".pxs" and the eight hex digits of `number`:
+// short, of fixed length whatever the target's name, hidden from a plain
+// listing, and the same on every system.
+std::string TemporaryName(std::uint32_t number);

@@ -1,5 +1,8 @@
 #include "app/page_output.h"
 
+#include <chrono>
+#include <cstdint>
+
 namespace {
 
 OutputOutcome Failed(unsigned long error) { return {OutputStatus::Failed, OutputRefusal::None, error, 0}; }
@@ -17,6 +20,36 @@ public:
 private:
     std::uint64_t size_;
 };
+
+// Numbers that differ between runs and between attempts, from the clocks
+// and where this run's stack lies. Guessing them gains nothing: a temporary
+// file is never made over an entry that is there.
+std::uint32_t NextTemporaryNumber() {
+    static std::uint64_t state = 0;
+    if (state == 0) {
+        int here = 0;
+        const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
+        const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
+        state = ((static_cast<std::uint64_t>(wall) << 20) ^ static_cast<std::uint64_t>(steady) ^
+                 (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&here)) << 12)) | 1;
+    }
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<std::uint32_t>(state >> 32);
+}
+
+// A temporary file under a fresh name, another one while a name is taken.
+PlatformResult CreateTemporary(PageOutput* output, bool replacing, PlatformCreated* created,
+                               PlatformOutputFile** file) {
+    PlatformResult made{false, 0};
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        const std::string name = TemporaryName(NextTemporaryNumber());
+        made = PlatformCreateTemporary(output->target, name.c_str(), replacing, created, file);
+        if (*created != PlatformCreated::Exists) break;
+    }
+    return made;
+}
 
 void Release(PageOutput* output) {
     if (output->file != nullptr) PlatformReleaseOutput(output->file);
@@ -63,7 +96,7 @@ PlatformOutputFile* OpenBeside(PageOutput* output, PageMeasure* pageSize, Output
     PlatformCreated created = PlatformCreated::Failed;
     const bool replacing = output->plan.keepMetadata;
     PlatformOutputFile* file = nullptr;
-    const PlatformResult made = PlatformCreateTemporary(output->target, replacing, &created, &file);
+    const PlatformResult made = CreateTemporary(output, replacing, &created, &file);
     TemporarySetback setback = created == PlatformCreated::NoPermission ? TemporarySetback::NoPermission
                                                                         : TemporarySetback::Failed;
     unsigned long error = made.error;

@@ -202,14 +202,14 @@ struct PlatformFileFacts {
 PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input);
 
 struct PlatformOutputFile;
-enum class PlatformCreated { Made, NoPermission, Failed };
-// A temporary file with a short name of fixed length beside the target (a
-// link's target), which the signals and console events that end the
-// process remove first. It starts as any new file in that folder would, or,
-// `replacing` a file, readable by its owner only until PlatformCopyMetadata.
-// NoPermission: the folder takes no file that could be removed again.
-// `*file` is set only when the result is ok.
-PlatformResult PlatformCreateTemporary(PlatformTarget* target, bool replacing,
+enum class PlatformCreated { Made, Exists, NoPermission, Failed };
+// A new temporary file named `name` beside the target (a link's target),
+// which the signals and console events that end the process remove first.
+// Never an entry that is there already: Exists then. It starts as any new
+// file in that folder would, or, `replacing` a file, readable by its owner
+// only until PlatformCopyMetadata. NoPermission: the folder takes no file
+// that could be removed again. `*file` is set only when the result is ok.
+PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name, bool replacing,
                                        PlatformCreated* outcome, PlatformOutputFile** file);
 // Gives the temporary file the owner, group, permissions, ACL, extended and
 // file attributes that the target's file has now (nothing when it is gone).

@@ -1,6 +1,7 @@
 // The rules for an output target, as a table over what the platform saw.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/output_policy.h"
@@ -127,6 +128,17 @@ TEST(OutputPolicy, RoomIsCheckedWhereItCouldNotBeReserved) {
     const OutputPlan inPlace = PlanOutput({Kind::File, true, true, true, kLinked});
     EXPECT_TRUE(MustCheckRoom(inPlace, false));
     EXPECT_FALSE(MustCheckRoom(inPlace, true));
+}
+
+// One name on every system: ".pxs" and eight hex digits, every digit of the
+// number, so that no two numbers share a name.
+TEST(OutputPolicy, TemporaryNamesAreShortFixedAndDistinct) {
+    const struct {
+        std::uint32_t number;
+        const char* name;
+    } names[] = {{0, ".pxs00000000"}, {0xBEEF, ".pxs0000beef"}, {0x12345678, ".pxs12345678"},
+                 {0xF0000000, ".pxsf0000000"}, {0xFFFFFFFF, ".pxsffffffff"}};
+    for (const auto& row : names) EXPECT_EQ(TemporaryName(row.number), row.name) << row.number;
 }
 
 }  // namespace

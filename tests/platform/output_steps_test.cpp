@@ -158,7 +158,7 @@ TEST(OutputSteps, AFolderSwappedAfterTheLookUpKeepsThePageInTheFolderSeen) {
 
     PlatformCreated created = PlatformCreated::Failed;
     PlatformOutputFile* file = nullptr;
-    ASSERT_TRUE(PlatformCreateTemporary(target, true, &created, &file).ok);
+    ASSERT_TRUE(PlatformCreateTemporary(target, ".pxs00000001", true, &created, &file).ok);
     EXPECT_TRUE(PlatformWriteOutput(file, "new", 3).ok);
     EXPECT_TRUE(PlatformCompleteOutput(file, false).ok);
     EXPECT_EQ(PlatformPlaceTemporary(file, target, true, false).placed, PlatformPlaced::Placed);
@@ -166,6 +166,21 @@ TEST(OutputSteps, AFolderSwappedAfterTheLookUpKeepsThePageInTheFolderSeen) {
     PlatformReleaseTarget(target);
     EXPECT_EQ(ReadFileBytes(dir / "victim/out.htm"), "precious");
     EXPECT_EQ(ReadFileBytes(dir / "shared/seen/out.htm"), "new");
+}
+
+// A temporary file is only ever a new entry: a name that is taken is told
+// as such, and what has it stays as it was.
+TEST(OutputSteps, ATakenTemporaryNameIsToldAndLeftAlone) {
+    TempDir dir;
+    dir.Write("out.htm", "old");
+    dir.Write(".pxs0000beef", "someone else's");
+    PlatformTarget* target = Examine(dir / "out.htm");
+    PlatformCreated created = PlatformCreated::Failed;
+    PlatformOutputFile* file = nullptr;
+    EXPECT_FALSE(PlatformCreateTemporary(target, ".pxs0000beef", false, &created, &file).ok);
+    EXPECT_EQ(created, PlatformCreated::Exists);
+    EXPECT_EQ(ReadFileBytes(dir / ".pxs0000beef"), "someone else's");
+    PlatformReleaseTarget(target);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,30 +35,6 @@ struct PlatformOutputFile {
 
 namespace {
 
-constexpr int kTemporaryAttempts = 100;
-
-// ".pxs" and six letters or digits: short, of fixed length whatever the
-// target's name, and hidden from a plain listing.
-std::string TemporaryName() {
-    static unsigned long long state = 0;
-    if (state == 0) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        state = ((static_cast<unsigned long long>(now.tv_nsec) << 20) ^
-                 static_cast<unsigned long long>(now.tv_sec) ^
-                 (static_cast<unsigned long long>(getpid()) << 40)) | 1;
-    }
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = ".pxs";
-    for (int i = 0; i < 6; ++i) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        name += kLetters[state % (sizeof kLetters - 1)];
-    }
-    return name;
-}
-
 PlatformResult Succeeded() { return {true, 0}; }
 PlatformResult FailedWith(int error) { return {false, static_cast<unsigned long>(error != 0 ? error : EIO)}; }
 
@@ -87,17 +62,13 @@ bool KeepsEveryEntry(int folder) {
 // A file that replaces another starts readable by its owner only, until
 // the old file's permissions are copied; a new file starts as the umask and
 // the folder's default ACL make any new file.
-int CreateTemporaryIn(int folder, bool replacing) {
+int CreateTemporaryIn(int folder, const char* name, bool replacing) {
     const mode_t mode = replacing ? 0600 : 0666;
-    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        const int descriptor = CreateGuardedFile(folder, TemporaryName().c_str(),
-                                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (descriptor >= 0 || errno != EEXIST) return descriptor;
-    }
-    return -1;
+    return CreateGuardedFile(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
 PlatformCreated WhyNot(int error) {
+    if (error == EEXIST) return PlatformCreated::Exists;
     return error == EACCES || error == EPERM ? PlatformCreated::NoPermission
                                              : PlatformCreated::Failed;
 }
@@ -170,7 +141,7 @@ unsigned long PlatformWriteRefusal(const PlatformTarget* target) {
     return access == 0 ? 0 : static_cast<unsigned long>(errno);
 }
 
-PlatformResult PlatformCreateTemporary(PlatformTarget* target, bool replacing,
+PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name, bool replacing,
                                        PlatformCreated* outcome, PlatformOutputFile** file) {
     *outcome = PlatformCreated::Failed;
     const int folder = target->folder;
@@ -179,7 +150,7 @@ PlatformResult PlatformCreateTemporary(PlatformTarget* target, bool replacing,
         *outcome = PlatformCreated::NoPermission;
         return FailedWith(EPERM);
     }
-    const int descriptor = CreateTemporaryIn(folder, replacing);
+    const int descriptor = CreateTemporaryIn(folder, name, replacing);
     if (descriptor < 0) {
         const int error = errno;
         *outcome = WhyNot(error);

@@ -87,14 +87,15 @@ HANDLE OpenDevice(const PlatformTarget& target) {
 // file that is to replace another starts with what its folder gives new
 // files: a narrower access control list made here would stay on the page
 // under Wine, whose ReplaceFileW does not hand the old file's over.
-PlatformResult PlatformCreateTemporary(PlatformTarget* target, bool /*replacing*/,
+PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name, bool /*replacing*/,
                                        PlatformCreated* outcome, PlatformOutputFile** file) {
     *outcome = PlatformCreated::Failed;
     std::wstring temporary;
-    const HANDLE handle = CreateTemporaryIn(FolderOf(target->path), &temporary);
+    const HANDLE handle = CreateTemporaryIn(FolderOf(target->path), name, &temporary);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_ACCESS_DENIED) *outcome = PlatformCreated::NoPermission;
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) *outcome = PlatformCreated::Exists;
         return FailedWith(error);
     }
     *file = new (std::nothrow) PlatformOutputFile;
