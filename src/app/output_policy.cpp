@@ -27,9 +27,7 @@ OutputPlan PlanReplacement(const OutputFacts& facts) {
     return {OutputAction::WriteInPlace, OutputRefusal::None, true, false, true, true};
 }
 
-}  // namespace
-
-OutputPlan PlanOutput(const OutputFacts& facts) {
+OutputPlan Treatment(const OutputFacts& facts) {
     const PlatformTargetKind kind = facts.kind;
     if (kind == PlatformTargetKind::Unknown) return Refused(OutputRefusal::Unknown);
     if (kind == PlatformTargetKind::Missing) return Plain(OutputAction::CreateFile);
@@ -55,6 +53,18 @@ OutputPlan PlanOutput(const OutputFacts& facts) {
         case PlatformTargetKind::Unknown: break;
     }
     return Refused(OutputRefusal::Unknown);
+}
+
+}  // namespace
+
+OutputPlan PlanOutput(const OutputFacts& facts) {
+    OutputPlan plan = Treatment(facts);
+    // A page that replaces a file is nobody else's to read until it has the
+    // old file's owner and permissions, where copying them opens it up
+    // again; elsewhere it starts as any new file there would.
+    const bool narrow = plan.keepMetadata && facts.copyGivesAccess;
+    plan.firstAccess = narrow ? PlatformFirstAccess::OwnerOnly : PlatformFirstAccess::AsAnyNewFile;
+    return plan;
 }
 
 bool MayWriteInPlace(const OutputPlan& plan, TemporarySetback setback) {

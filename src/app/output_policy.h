@@ -42,6 +42,9 @@ struct OutputPlan {
     // Where a temporary file turns out impossible, the file may be written
     // in place instead.
     bool inPlaceAllowed;
+    // Who may use the temporary file before the old file's metadata is
+    // copied to it.
+    PlatformFirstAccess firstAccess = PlatformFirstAccess::AsAnyNewFile;
 };
 
 // What the platform saw of a target.
@@ -51,6 +54,7 @@ struct OutputFacts {
     bool keepsDanglingLinks;  // a dangling link's target can be made, the link kept
     bool writable;            // an existing file may be written by this process
     PlatformFileFacts file;   // an existing file's (or an own stream's) standing
+    bool copyGivesAccess = false;  // copying the metadata gives a file the old one's access whole
 };
 
 OutputPlan PlanOutput(const OutputFacts& facts);

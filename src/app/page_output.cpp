@@ -40,12 +40,12 @@ std::uint32_t NextTemporaryNumber() {
 }
 
 // A temporary file under a fresh name, another one while a name is taken.
-PlatformResult CreateTemporary(PageOutput* output, bool replacing, PlatformCreated* created,
-                               PlatformOutputFile** file) {
+PlatformResult CreateTemporary(PageOutput* output, PlatformCreated* created, PlatformOutputFile** file) {
     PlatformResult made{false, 0};
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
         const std::string name = TemporaryName(NextTemporaryNumber());
-        made = PlatformCreateTemporary(output->target, name.c_str(), replacing, created, file);
+        made = PlatformCreateTemporary(output->target, name.c_str(), output->plan.firstAccess,
+                                       created, file);
         if (*created != PlatformCreated::Exists) break;
     }
     return made;
@@ -96,7 +96,7 @@ PlatformOutputFile* OpenBeside(PageOutput* output, PageMeasure* pageSize, Output
     PlatformCreated created = PlatformCreated::Failed;
     const bool replacing = output->plan.keepMetadata;
     PlatformOutputFile* file = nullptr;
-    const PlatformResult made = CreateTemporary(output, replacing, &created, &file);
+    const PlatformResult made = CreateTemporary(output, &created, &file);
     TemporarySetback setback = created == PlatformCreated::NoPermission ? TemporarySetback::NoPermission
                                                                         : TemporarySetback::Failed;
     unsigned long error = made.error;
@@ -170,7 +170,8 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
     const unsigned long writeRefusal = PlatformWriteRefusal(output->target);
     output->plan = PlanOutput({PlatformKindOfTarget(output->target), overwrite,
                                PlatformKeepsDanglingLinks(), writeRefusal == 0,
-                               PlatformFactsOfTarget(output->target, pageSize->Input())});
+                               PlatformFactsOfTarget(output->target, pageSize->Input()),
+                               PlatformCopyGivesAccess()});
     OutputOutcome outcome;
     if (output->plan.action == OutputAction::AlreadyExists) {
         outcome.status = OutputStatus::Exists;
@@ -195,7 +196,8 @@ OutputOutcome PlaceOverNewcomer(PageOutput* output) {
     if (!examined.ok) return Failed(examined.error);
     const unsigned long writeRefusal = PlatformWriteRefusal(now);
     const OutputPlan plan = PlanOutput({PlatformKindOfTarget(now), true, PlatformKeepsDanglingLinks(),
-                                        writeRefusal == 0, PlatformFactsOfTarget(now, nullptr)});
+                                        writeRefusal == 0, PlatformFactsOfTarget(now, nullptr),
+                                        PlatformCopyGivesAccess()});
     OutputOutcome outcome{OutputStatus::Exists, OutputRefusal::None, 0, 0};
     if (plan.action == OutputAction::ReplaceFile) {
         const PlatformResult kept = PlatformCopyMetadata(output->file, now);

@@ -203,14 +203,24 @@ PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformIn
 
 struct PlatformOutputFile;
 enum class PlatformCreated { Made, Exists, NoPermission, Failed };
+// Who may use a temporary file until PlatformCopyMetadata gives it the
+// replaced file's owner, group and permissions.
+enum class PlatformFirstAccess {
+    AsAnyNewFile,  // as the umask and the folder's inherited rights make any new file there
+    OwnerOnly,     // its owner alone
+};
+// Whether a file that starts OwnerOnly is given a replaced file's access
+// in full by PlatformCopyMetadata; where it is not, a narrowed start would
+// stay on the page.
+bool PlatformCopyGivesAccess();
 // A new temporary file named `name` beside the target (a link's target),
 // which the signals and console events that end the process remove first.
-// Never an entry that is there already: Exists then. It starts as any new
-// file in that folder would, or, `replacing` a file, readable by its owner
-// only until PlatformCopyMetadata. NoPermission: the folder takes no file
-// that could be removed again. `*file` is set only when the result is ok.
-PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name, bool replacing,
-                                       PlatformCreated* outcome, PlatformOutputFile** file);
+// Never an entry that is there already: Exists then. NoPermission: the
+// folder takes no file that could be removed again. `*file` is set only
+// when the result is ok.
+PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name,
+                                       PlatformFirstAccess access, PlatformCreated* outcome,
+                                       PlatformOutputFile** file);
 // Gives the temporary file the owner, group, permissions, ACL, extended and
 // file attributes that the target's file has now (nothing when it is gone).
 // Fails, with the first step's reason, unless every one was carried over.

@@ -130,6 +130,32 @@ TEST(OutputPolicy, RoomIsCheckedWhereItCouldNotBeReserved) {
     EXPECT_FALSE(MustCheckRoom(inPlace, true));
 }
 
+// A replacement is its owner's alone until it has the old file's access,
+// where copying the metadata gives that back whole; anything else starts as
+// any new file in its folder.
+TEST(OutputPolicy, OnlyAReplacementStartsPrivateAndOnlyWhereTheCopyOpensItUp) {
+    const struct {
+        Kind kind;
+        bool overwrite;
+        PlatformFileFacts file;
+        bool copyGivesAccess;
+        PlatformFirstAccess access;
+    } rows[] = {
+        {Kind::File, true, kPlain, true, PlatformFirstAccess::OwnerOnly},
+        {Kind::File, true, kInput, true, PlatformFirstAccess::OwnerOnly},
+        // Windows: an access list made narrow here would stay on the page.
+        {Kind::File, true, kPlain, false, PlatformFirstAccess::AsAnyNewFile},
+        {Kind::Missing, false, kPlain, true, PlatformFirstAccess::AsAnyNewFile},
+        {Kind::DanglingLink, true, kPlain, true, PlatformFirstAccess::AsAnyNewFile},
+        {Kind::File, true, kLinked, true, PlatformFirstAccess::AsAnyNewFile},
+    };
+    for (const auto& row : rows) {
+        const OutputPlan plan =
+            PlanOutput({row.kind, row.overwrite, true, true, row.file, row.copyGivesAccess});
+        EXPECT_EQ(plan.firstAccess, row.access) << static_cast<int>(row.kind) << row.copyGivesAccess;
+    }
+}
+
 // One name on every system: ".pxs" and eight hex digits, every digit of the
 // number, so that no two numbers share a name.
 TEST(OutputPolicy, TemporaryNamesAreShortFixedAndDistinct) {

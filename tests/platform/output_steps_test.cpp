@@ -158,7 +158,8 @@ TEST(OutputSteps, AFolderSwappedAfterTheLookUpKeepsThePageInTheFolderSeen) {
 
     PlatformCreated created = PlatformCreated::Failed;
     PlatformOutputFile* file = nullptr;
-    ASSERT_TRUE(PlatformCreateTemporary(target, ".pxs00000001", true, &created, &file).ok);
+    ASSERT_TRUE(PlatformCreateTemporary(target, ".pxs00000001", PlatformFirstAccess::OwnerOnly, &created,
+                                        &file).ok);
     EXPECT_TRUE(PlatformWriteOutput(file, "new", 3).ok);
     EXPECT_TRUE(PlatformCompleteOutput(file, false).ok);
     EXPECT_EQ(PlatformPlaceTemporary(file, target, true, false).placed, PlatformPlaced::Placed);
@@ -177,7 +178,8 @@ TEST(OutputSteps, ATakenTemporaryNameIsToldAndLeftAlone) {
     PlatformTarget* target = Examine(dir / "out.htm");
     PlatformCreated created = PlatformCreated::Failed;
     PlatformOutputFile* file = nullptr;
-    EXPECT_FALSE(PlatformCreateTemporary(target, ".pxs0000beef", false, &created, &file).ok);
+    EXPECT_FALSE(PlatformCreateTemporary(target, ".pxs0000beef", PlatformFirstAccess::AsAnyNewFile,
+                                         &created, &file).ok);
     EXPECT_EQ(created, PlatformCreated::Exists);
     EXPECT_EQ(ReadFileBytes(dir / ".pxs0000beef"), "someone else's");
     PlatformReleaseTarget(target);

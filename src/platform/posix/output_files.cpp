@@ -59,11 +59,8 @@ bool KeepsEveryEntry(int folder) {
     return (info.stx_attributes & info.stx_attributes_mask & keeping) != 0;
 }
 
-// A file that replaces another starts readable by its owner only, until
-// the old file's permissions are copied; a new file starts as the umask and
-// the folder's default ACL make any new file.
-int CreateTemporaryIn(int folder, const char* name, bool replacing) {
-    const mode_t mode = replacing ? 0600 : 0666;
+int CreateTemporaryIn(int folder, const char* name, PlatformFirstAccess access) {
+    const mode_t mode = access == PlatformFirstAccess::OwnerOnly ? 0600 : 0666;
     return CreateGuardedFile(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
@@ -141,8 +138,12 @@ unsigned long PlatformWriteRefusal(const PlatformTarget* target) {
     return access == 0 ? 0 : static_cast<unsigned long>(errno);
 }
 
-PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name, bool replacing,
-                                       PlatformCreated* outcome, PlatformOutputFile** file) {
+// The copy sets the mode and the ACL whole.
+bool PlatformCopyGivesAccess() { return true; }
+
+PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name,
+                                       PlatformFirstAccess access, PlatformCreated* outcome,
+                                       PlatformOutputFile** file) {
     *outcome = PlatformCreated::Failed;
     const int folder = target->folder;
     if (folder < 0) return FailedWith(target->error);
@@ -150,7 +151,7 @@ PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name,
         *outcome = PlatformCreated::NoPermission;
         return FailedWith(EPERM);
     }
-    const int descriptor = CreateTemporaryIn(folder, name, replacing);
+    const int descriptor = CreateTemporaryIn(folder, name, access);
     if (descriptor < 0) {
         const int error = errno;
         *outcome = WhyNot(error);

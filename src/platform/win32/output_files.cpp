@@ -82,14 +82,19 @@ HANDLE OpenDevice(const PlatformTarget& target) {
 
 }  // namespace
 
+// ReplaceFileW gives the page the old file's access control list, but
+// Wine's does not hand it over: a narrower one made here would stay on the
+// page. Every temporary file starts with what its folder gives new files.
+bool PlatformCopyGivesAccess() { return false; }
+
 // Only a pure lack of permission lets the policy write in place; a full
-// disk, or a folder out of entries, must leave the old file whole. Even a
-// file that is to replace another starts with what its folder gives new
-// files: a narrower access control list made here would stay on the page
-// under Wine, whose ReplaceFileW does not hand the old file's over.
-PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name, bool /*replacing*/,
-                                       PlatformCreated* outcome, PlatformOutputFile** file) {
+// disk, or a folder out of entries, must leave the old file whole.
+PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name,
+                                       PlatformFirstAccess access, PlatformCreated* outcome,
+                                       PlatformOutputFile** file) {
     *outcome = PlatformCreated::Failed;
+    // No access control list of its own is ever made for it.
+    if (access != PlatformFirstAccess::AsAnyNewFile) return FailedWith(ERROR_NOT_SUPPORTED);
     std::wstring temporary;
     const HANDLE handle = CreateTemporaryIn(FolderOf(target->path), name, &temporary);
     if (handle == INVALID_HANDLE_VALUE) {
