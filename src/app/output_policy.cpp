@@ -28,6 +28,8 @@ OutputPlan PlanReplacement(const OutputFacts& facts) {
 }
 
 OutputPlan Treatment(const OutputFacts& facts) {
+    // An empty path is looked up nowhere: no system has an entry by it.
+    if (!facts.named) return Refused(OutputRefusal::Unknown);
     const PlatformTargetKind kind = facts.kind;
     if (kind == PlatformTargetKind::Unknown) return Refused(OutputRefusal::Unknown);
     if (kind == PlatformTargetKind::Missing) return Plain(OutputAction::CreateFile);

@@ -55,6 +55,7 @@ struct OutputFacts {
     bool writable;            // an existing file may be written by this process
     PlatformFileFacts file;   // an existing file's (or an own stream's) standing
     bool copyGivesAccess = false;  // copying the metadata gives a file the old one's access whole
+    bool named = true;             // the path has a name at all: "" names nothing anywhere
 };
 
 OutputPlan PlanOutput(const OutputFacts& facts);

@@ -142,10 +142,18 @@ PlatformOutputFile* OpenFor(PageOutput* output, PageMeasure* pageSize, OutputOut
     return OpenBeside(output, pageSize, outcome);
 }
 
+// What the platform saw of a target, for the plan.
+OutputFacts FactsOf(const PlatformTarget* target, bool overwrite, unsigned long writeRefusal,
+                    PlatformInputFile* input) {
+    return {PlatformKindOfTarget(target), overwrite, PlatformKeepsDanglingLinks(), writeRefusal == 0,
+            PlatformFactsOfTarget(target, input), PlatformCopyGivesAccess()};
+}
+
 OutputOutcome Refusal(const PageOutput& output, unsigned long writeRefusal) {
     OutputOutcome outcome{OutputStatus::Refused, output.plan.refusal, 0, 0};
     if (outcome.refusal == OutputRefusal::Unknown) {
-        outcome.error = PlatformTargetError(output.target);
+        outcome.error = output.target != nullptr ? PlatformTargetError(output.target)
+                                                 : PlatformNoEntryError();
     } else if (outcome.refusal == OutputRefusal::NotWritable) {
         outcome.error = writeRefusal;
     }
@@ -165,13 +173,16 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
     *output = PageOutput{};
     output->path = path;
     output->overwrite = overwrite;
-    const PlatformResult examined = PlatformExamineTarget(path, &output->target);
-    if (!examined.ok) return Failed(examined.error);
-    const unsigned long writeRefusal = PlatformWriteRefusal(output->target);
-    output->plan = PlanOutput({PlatformKindOfTarget(output->target), overwrite,
-                               PlatformKeepsDanglingLinks(), writeRefusal == 0,
-                               PlatformFactsOfTarget(output->target, pageSize->Input()),
-                               PlatformCopyGivesAccess()});
+    // A path without a name is not looked up at all.
+    OutputFacts facts{PlatformTargetKind::Unknown, overwrite, false, false, {}, false, false};
+    unsigned long writeRefusal = 0;
+    if (path != nullptr && path[0] != '\0') {
+        const PlatformResult examined = PlatformExamineTarget(path, &output->target);
+        if (!examined.ok) return Failed(examined.error);
+        writeRefusal = PlatformWriteRefusal(output->target);
+        facts = FactsOf(output->target, overwrite, writeRefusal, pageSize->Input());
+    }
+    output->plan = PlanOutput(facts);
     OutputOutcome outcome;
     if (output->plan.action == OutputAction::AlreadyExists) {
         outcome.status = OutputStatus::Exists;
@@ -194,10 +205,7 @@ OutputOutcome PlaceOverNewcomer(PageOutput* output) {
     PlatformTarget* now = nullptr;
     const PlatformResult examined = PlatformExamineTarget(output->path, &now);
     if (!examined.ok) return Failed(examined.error);
-    const unsigned long writeRefusal = PlatformWriteRefusal(now);
-    const OutputPlan plan = PlanOutput({PlatformKindOfTarget(now), true, PlatformKeepsDanglingLinks(),
-                                        writeRefusal == 0, PlatformFactsOfTarget(now, nullptr),
-                                        PlatformCopyGivesAccess()});
+    const OutputPlan plan = PlanOutput(FactsOf(now, true, PlatformWriteRefusal(now), nullptr));
     OutputOutcome outcome{OutputStatus::Exists, OutputRefusal::None, 0, 0};
     if (plan.action == OutputAction::ReplaceFile) {
         const PlatformResult kept = PlatformCopyMetadata(output->file, now);

@@ -174,12 +174,14 @@ enum class PlatformTargetKind {
 // What a look-up saw of a path, kept so that later steps act on that very
 // object (its identity, the folder it lies in).
 struct PlatformTarget;
-// Fails only when there is no memory for it: a path whose kind cannot be
-// established still gives a target, of kind Unknown.
+// `path` is never empty. Fails only when there is no memory for it: a path
+// whose kind cannot be established still gives a target, of kind Unknown.
 PlatformResult PlatformExamineTarget(const char* path, PlatformTarget** target);
 PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target);
 // Why a target's kind is unknown.
 unsigned long PlatformTargetError(const PlatformTarget* target);
+// The system's reason for a path that names no entry at all.
+unsigned long PlatformNoEntryError();
 void PlatformReleaseTarget(PlatformTarget* target);
 // Whether a link that leads nowhere can have its target made while the link
 // itself stays as it is.

@@ -130,6 +130,19 @@ TEST(OutputPolicy, RoomIsCheckedWhereItCouldNotBeReserved) {
     EXPECT_FALSE(MustCheckRoom(inPlace, true));
 }
 
+// An empty path names no entry on any system, whatever else is known.
+TEST(OutputPolicy, AnEmptyPathIsRefusedAsNamingNothing) {
+    for (const Kind kind : {Kind::Missing, Kind::File, Kind::Unknown}) {
+        for (const bool overwrite : {false, true}) {
+            OutputFacts facts{kind, overwrite, true, true, kPlain, true};
+            facts.named = false;
+            const OutputPlan plan = PlanOutput(facts);
+            EXPECT_EQ(plan.action, Action::Refuse) << static_cast<int>(kind) << overwrite;
+            EXPECT_EQ(plan.refusal, Refusal::Unknown) << static_cast<int>(kind) << overwrite;
+        }
+    }
+}
+
 // A replacement is its owner's alone until it has the old file's access,
 // where copying the metadata gives that back whole; anything else starts as
 // any new file in its folder.

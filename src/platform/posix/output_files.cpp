@@ -111,10 +111,6 @@ int SyncFolder(const PlatformOutputFile& file) {
 PlatformResult PlatformExamineTarget(const char* path, PlatformTarget** target) {
     *target = new (std::nothrow) PlatformTarget;
     if (*target == nullptr) return FailedWith(ENOMEM);
-    if (path == nullptr || path[0] == '\0') {
-        (*target)->error = ENOENT;
-        return Succeeded();
-    }
     ExamineOutputPath(path, *target);
     return Succeeded();
 }
@@ -124,6 +120,8 @@ PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target) { return t
 unsigned long PlatformTargetError(const PlatformTarget* target) {
     return static_cast<unsigned long>(target->error);
 }
+
+unsigned long PlatformNoEntryError() { return ENOENT; }
 
 void PlatformReleaseTarget(PlatformTarget* target) { delete target; }
 
