@@ -198,6 +198,15 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
     return outcome;
 }
 
+// The old file went while the page was written, or in the replacement
+// itself: the page takes the free name as a new file would, and whatever
+// comes by that name meanwhile is left alone.
+OutputOutcome PlaceWhereTheOldFileWas(PlatformOutputFile* file, PlatformTarget* target, bool durable) {
+    const PlatformPlacement placement = PlatformPlaceTemporary(file, target, false, durable);
+    if (placement.placed != PlatformPlaced::Placed) return Failed(placement.error);
+    return {OutputStatus::Done, OutputRefusal::None, 0, placement.syncError};
+}
+
 // An entry that came by the target's name while the page was written: with
 // "/Y" it is planned for as it is now, and replaced only where a rename
 // keeps all it has.
@@ -210,11 +219,15 @@ OutputOutcome PlaceOverNewcomer(PageOutput* output) {
     if (plan.action == OutputAction::ReplaceFile) {
         const PlatformResult kept = PlatformCopyMetadata(output->file, now);
         const PlatformPlacement placement =
-            kept.ok ? PlatformPlaceTemporary(output->file, now, true, true)
+            kept.ok ? PlatformPlaceTemporary(output->file, now, true, plan.durable)
                     : PlatformPlacement{PlatformPlaced::Failed, kept.error, 0};
-        outcome = placement.placed == PlatformPlaced::Placed
-                      ? OutputOutcome{OutputStatus::Done, OutputRefusal::None, 0, placement.syncError}
-                      : Failed(placement.error);
+        if (placement.placed == PlatformPlaced::Gone) {
+            outcome = PlaceWhereTheOldFileWas(output->file, now, plan.durable);
+        } else {
+            outcome = placement.placed == PlatformPlaced::Placed
+                          ? OutputOutcome{OutputStatus::Done, OutputRefusal::None, 0, placement.syncError}
+                          : Failed(placement.error);
+        }
     }
     PlatformReleaseTarget(now);
     return outcome;
@@ -240,6 +253,9 @@ OutputOutcome FinishPageOutput(PageOutput* output) {
             case PlatformPlaced::Exists:
                 outcome = output->overwrite ? PlaceOverNewcomer(output)
                                             : OutputOutcome{OutputStatus::Exists, OutputRefusal::None, 0, 0};
+                break;
+            case PlatformPlaced::Gone:
+                outcome = PlaceWhereTheOldFileWas(output->file, output->target, output->plan.durable);
                 break;
             case PlatformPlaced::Failed: outcome = Failed(placement.error); break;
         }

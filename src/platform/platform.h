@@ -252,7 +252,10 @@ void PlatformStartWriteBack(PlatformOutputFile* file);
 // the file stays for the next step (a temporary file's metadata may still be
 // copied).
 PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable);
-enum class PlatformPlaced { Placed, Exists, Failed };
+// Gone: a replacement found no old file (removed meanwhile, or by the
+// system's own replace, which then could not move the page in): nothing was
+// replaced, and the temporary file is still there to be placed.
+enum class PlatformPlaced { Placed, Exists, Gone, Failed };
 struct [[nodiscard]] PlatformPlacement {
     PlatformPlaced placed;
     unsigned long error;      // why it failed

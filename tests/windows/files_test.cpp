@@ -238,6 +238,23 @@ TEST_F(WindowsFiles, TheTemporaryNameIsShortAndFixed) {
     EXPECT_EQ(FileBytes(target), "keep me");
 }
 
+// The old file gone while its page was written: the page takes the free
+// name as a new file would, and no temporary file stays.
+TEST_F(WindowsFiles, APageWhoseOldFileWentTakesTheFreeName) {
+    const std::wstring target = At(L"gone.htm");
+    PutFile(target, "keep me");
+    PageOutput output;
+    ASSERT_EQ(OpenPage(target, 4, true, &output), OutputStatus::Done);
+    ASSERT_TRUE(PlatformWriteOutput(output.file, "page", 4).ok);
+    ASSERT_TRUE(DeleteFileW(target.c_str()));
+    EXPECT_EQ(FinishPageOutput(&output).status, OutputStatus::Done);
+    EXPECT_EQ(FileBytes(target), "page");
+    const std::vector<std::wstring> names = Names(root_);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::wstring& name) { return name[0] == L'.'; }),
+              0);
+}
+
 TEST_F(WindowsFiles, HiddenAndSystemAttributesAreKept) {
     const std::wstring target = At(L"hidden.htm");
     PutFile(target, "keep me");

@@ -80,6 +80,12 @@ HANDLE OpenDevice(const PlatformTarget& target) {
     return INVALID_HANDLE_VALUE;
 }
 
+// What ReplaceFileW says when there was no old file to replace, or when
+// it moved the old file away and then could not move the page in.
+bool OldFileGone(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
 }  // namespace
 
 // ReplaceFileW gives the page the old file's access control list, but
@@ -228,6 +234,7 @@ PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarge
         file->temporary.clear();
         return {PlatformPlaced::Placed, 0, 0};
     }
+    if (replace && OldFileGone(error)) return {PlatformPlaced::Gone, error, 0};
     const bool exists = !replace && error == ERROR_ALREADY_EXISTS;
     return {exists ? PlatformPlaced::Exists : PlatformPlaced::Failed, error, 0};
 }
