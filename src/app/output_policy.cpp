@@ -69,6 +69,10 @@ OutputPlan PlanOutput(const OutputFacts& facts) {
     return plan;
 }
 
+bool MayFollowLink(const PlatformLinkFacts& link) {
+    return !link.sharedFolder || link.ours || link.foldersOwner;
+}
+
 bool MayWriteInPlace(const OutputPlan& plan, TemporarySetback setback) {
     return plan.action == OutputAction::ReplaceFile && plan.inPlaceAllowed &&
            setback != TemporarySetback::Failed;

@@ -60,6 +60,12 @@ struct OutputFacts {
 
 OutputPlan PlanOutput(const OutputFacts& facts);
 
+// Whether a look-up follows a link on to the target: as the kernel does
+// for links it follows itself, one in a sticky folder that anyone may write
+// to only when it is ours or the folder owner's, so that another user's
+// link in /tmp never leads a page onto a file of ours.
+bool MayFollowLink(const PlatformLinkFacts& link);
+
 // Why a temporary file could not stand in for the target.
 enum class TemporarySetback {
     NoPermission,    // the folder takes no file that could be removed again

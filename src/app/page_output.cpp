@@ -177,7 +177,7 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
     OutputFacts facts{PlatformTargetKind::Unknown, overwrite, false, false, {}, false, false};
     unsigned long writeRefusal = 0;
     if (path != nullptr && path[0] != '\0') {
-        const PlatformResult examined = PlatformExamineTarget(path, &output->target);
+        const PlatformResult examined = PlatformExamineTarget(path, MayFollowLink, &output->target);
         if (!examined.ok) return Failed(examined.error);
         writeRefusal = PlatformWriteRefusal(output->target);
         facts = FactsOf(output->target, overwrite, writeRefusal, pageSize->Input());
@@ -212,7 +212,7 @@ OutputOutcome PlaceWhereTheOldFileWas(PlatformOutputFile* file, PlatformTarget* 
 // keeps all it has.
 OutputOutcome PlaceOverNewcomer(PageOutput* output) {
     PlatformTarget* now = nullptr;
-    const PlatformResult examined = PlatformExamineTarget(output->path, &now);
+    const PlatformResult examined = PlatformExamineTarget(output->path, MayFollowLink, &now);
     if (!examined.ok) return Failed(examined.error);
     const OutputPlan plan = PlanOutput(FactsOf(now, true, PlatformWriteRefusal(now), nullptr));
     OutputOutcome outcome{OutputStatus::Exists, OutputRefusal::None, 0, 0};

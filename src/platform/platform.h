@@ -174,9 +174,21 @@ enum class PlatformTargetKind {
 // What a look-up saw of a path, kept so that later steps act on that very
 // object (its identity, the folder it lies in).
 struct PlatformTarget;
+// What a look-up knows of a link it is about to follow by hand.
+struct PlatformLinkFacts {
+    bool sharedFolder;  // it lies in a sticky folder that anyone may write to (as /tmp)
+    bool ours;          // it belongs to this process's user
+    bool foldersOwner;  // it belongs to the owner of its folder
+};
+// The policy's answer for each such link: whether the look-up goes on
+// through it. Where it does not, the target's kind is Unknown, with the
+// system's reason for a link it will not follow. Systems whose own calls
+// follow links never ask.
+using PlatformLinkRule = bool (*)(const PlatformLinkFacts& link);
 // `path` is never empty. Fails only when there is no memory for it: a path
 // whose kind cannot be established still gives a target, of kind Unknown.
-PlatformResult PlatformExamineTarget(const char* path, PlatformTarget** target);
+PlatformResult PlatformExamineTarget(const char* path, PlatformLinkRule mayFollow,
+                                     PlatformTarget** target);
 PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target);
 // Why a target's kind is unknown.
 unsigned long PlatformTargetError(const PlatformTarget* target);

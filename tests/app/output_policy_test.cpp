@@ -169,6 +169,27 @@ TEST(OutputPolicy, OnlyAReplacementStartsPrivateAndOnlyWhereTheCopyOpensItUp) {
     }
 }
 
+// A link followed by hand obeys the kernel's rule for links it follows
+// itself: in a sticky folder anyone may write to, only ours or the folder
+// owner's; anywhere else, any link.
+TEST(OutputPolicy, LinksInSharedFoldersAreFollowedOnlyWhenOursOrTheFolderOwners) {
+    const struct {
+        PlatformLinkFacts link;
+        bool followed;
+    } rows[] = {
+        {{false, false, false}, true},  // another user's link in a folder of our own
+        {{false, true, false}, true},
+        {{true, true, false}, true},    // ours in /tmp
+        {{true, false, true}, true},    // root's in root's /tmp
+        {{true, true, true}, true},
+        {{true, false, false}, false},  // another user's in /tmp: never
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(MayFollowLink(row.link), row.followed)
+            << row.link.sharedFolder << row.link.ours << row.link.foldersOwner;
+    }
+}
+
 // One name on every system: ".pxs" and eight hex digits, every digit of the
 // number, so that no two numbers share a name.
 TEST(OutputPolicy, TemporaryNamesAreShortFixedAndDistinct) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output_policy.h"
 #include "app/page_output.h"
 #include "platform/platform.h"
 #include "platform/win32/wide_text.h"
@@ -88,7 +89,7 @@ OutputStatus WritePage(const std::wstring& target, const std::string& page, bool
 // The kind a look-up gives `path`, and its error when unknown.
 PlatformTargetKind KindOf(const std::wstring& path, unsigned long* error = nullptr) {
     PlatformTarget* target = nullptr;
-    if (!PlatformExamineTarget(Utf8FromWide(path).c_str(), &target).ok) return PlatformTargetKind::Unknown;
+    if (!PlatformExamineTarget(Utf8FromWide(path).c_str(), MayFollowLink, &target).ok) return PlatformTargetKind::Unknown;
     const PlatformTargetKind kind = PlatformKindOfTarget(target);
     if (error != nullptr) *error = PlatformTargetError(target);
     PlatformReleaseTarget(target);
@@ -347,7 +348,7 @@ TEST_F(WindowsFiles, InPlaceOnlyTheFileSeenAndCutToThePage) {
     const std::wstring target = At(L"out.htm");
     PutFile(target, "a longer old file");
     PlatformTarget* seen = nullptr;
-    ASSERT_TRUE(PlatformExamineTarget(Utf8FromWide(target).c_str(), &seen).ok);
+    ASSERT_TRUE(PlatformExamineTarget(Utf8FromWide(target).c_str(), MayFollowLink, &seen).ok);
     ASSERT_EQ(PlatformKindOfTarget(seen), PlatformTargetKind::File);
     PlatformOutputFile* file = nullptr;
     ASSERT_TRUE(PlatformOpenInPlace(seen, &file).ok);

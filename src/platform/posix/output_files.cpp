@@ -108,10 +108,11 @@ int SyncFolder(const PlatformOutputFile& file) {
 
 }  // namespace
 
-PlatformResult PlatformExamineTarget(const char* path, PlatformTarget** target) {
+PlatformResult PlatformExamineTarget(const char* path, PlatformLinkRule mayFollow,
+                                     PlatformTarget** target) {
     *target = new (std::nothrow) PlatformTarget;
     if (*target == nullptr) return FailedWith(ENOMEM);
-    ExamineOutputPath(path, *target);
+    ExamineOutputPath(path, mayFollow, *target);
     return Succeeded();
 }
 

@@ -110,7 +110,9 @@ bool IsSeenObject(HANDLE handle, const PlatformTarget& target) {
            (now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-PlatformResult PlatformExamineTarget(const char* path, PlatformTarget** target) {
+// The system follows links as it opens the path: no rule is asked.
+PlatformResult PlatformExamineTarget(const char* path, PlatformLinkRule /*mayFollow*/,
+                                     PlatformTarget** target) {
     *target = new (std::nothrow) PlatformTarget;
     if (*target == nullptr) return {false, ERROR_NOT_ENOUGH_MEMORY};
     ExamineOutputPath(path, *target);
