@@ -223,6 +223,8 @@ PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
     return file->error == ERROR_SUCCESS ? Succeeded() : FailedWith(file->error);
 }
 
+// ReplaceFileW has no write-through form: with `durable`, only a page that
+// moves in as a new file has its new entry on the disk when this returns.
 PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
                                          bool replace, bool durable) {
     const bool placed = PlaceWatched([&](const std::wstring& temporary) {
