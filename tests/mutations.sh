@@ -97,6 +97,18 @@ mutate "the target's folder opened again by its path" src/platform/posix/output_
   'const int folder = target->folder;' \
   'const int folder = open(FolderOf(target->path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);' \
   output_steps_test OutputSteps.AFolderSwappedAfterTheLookUpKeepsThePageInTheFolderSeen
+mutate "another user's link in a shared folder followed" src/app/output_policy.cpp \
+  'return !link.sharedFolder || link.ours || link.foldersOwner;' 'return link.ours || true;' \
+  output_policy_test OutputPolicy.LinksInSharedFoldersAreFollowedOnlyWhenOursOrTheFolderOwners
+mutate "the link rule not asked of a link followed by hand" src/platform/posix/output_target.cpp \
+  'if (!mayFollow(link)) return Refuse(target, EACCES);' 'if (!mayFollow(link) && false) return Refuse(target, EACCES);' \
+  output_steps_test OutputSteps.EachLinkIsFollowedOnlyAsTheRuleSays
+mutate "a replacement's temporary file readable by all before its metadata is copied" src/app/output_policy.cpp \
+  'const bool narrow = plan.keepMetadata && facts.copyGivesAccess;' 'const bool narrow = false;' \
+  output_policy_test OutputPolicy.OnlyAReplacementStartsPrivateAndOnlyWhereTheCopyOpensItUp
+mutate "an empty output path looked up" src/app/output_policy.cpp \
+  'if (!facts.named) return Refused(OutputRefusal::Unknown);' '' \
+  output_policy_test OutputPolicy.AnEmptyPathIsRefusedAsNamingNothing
 mutate "a rename that replaces where none may" src/platform/posix/system_calls.cpp \
   'renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE)' 'renameat(fromFolder, from, toFolder, to)' \
   safety_table_test "$row/AnEntryThatAppearsMeanwhile"

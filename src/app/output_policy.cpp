@@ -27,9 +27,9 @@ OutputPlan PlanReplacement(const OutputFacts& facts) {
     return {OutputAction::WriteInPlace, OutputRefusal::None, true, false, true, true};
 }
 
-}  // namespace
-
-OutputPlan PlanOutput(const OutputFacts& facts) {
+OutputPlan Treatment(const OutputFacts& facts) {
+    // An empty path is looked up nowhere: no system has an entry by it.
+    if (!facts.named) return Refused(OutputRefusal::Unknown);
     const PlatformTargetKind kind = facts.kind;
     if (kind == PlatformTargetKind::Unknown) return Refused(OutputRefusal::Unknown);
     if (kind == PlatformTargetKind::Missing) return Plain(OutputAction::CreateFile);
@@ -57,6 +57,22 @@ OutputPlan PlanOutput(const OutputFacts& facts) {
     return Refused(OutputRefusal::Unknown);
 }
 
+}  // namespace
+
+OutputPlan PlanOutput(const OutputFacts& facts) {
+    OutputPlan plan = Treatment(facts);
+    // A page that replaces a file is nobody else's to read until it has the
+    // old file's owner and permissions, where copying them opens it up
+    // again; elsewhere it starts as any new file there would.
+    const bool narrow = plan.keepMetadata && facts.copyGivesAccess;
+    plan.firstAccess = narrow ? PlatformFirstAccess::OwnerOnly : PlatformFirstAccess::AsAnyNewFile;
+    return plan;
+}
+
+bool MayFollowLink(const PlatformLinkFacts& link) {
+    return !link.sharedFolder || link.ours || link.foldersOwner;
+}
+
 bool MayWriteInPlace(const OutputPlan& plan, TemporarySetback setback) {
     return plan.action == OutputAction::ReplaceFile && plan.inPlaceAllowed &&
            setback != TemporarySetback::Failed;
@@ -69,4 +85,11 @@ OutputRefusal InPlaceRefusal(const OutputPlan& plan, TemporarySetback setback) {
 
 bool MustCheckRoom(const OutputPlan& plan, bool reserved) {
     return plan.action != OutputAction::WriteDirectly && !reserved;
+}
+
+std::string TemporaryName(std::uint32_t number) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string name = ".pxs";
+    for (int shift = 28; shift >= 0; shift -= 4) name += kDigits[(number >> shift) & 0xF];
+    return name;
 }

@@ -2,6 +2,9 @@
 // of it, the same on every system. The back ends only carry it out.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "platform/platform.h"
 
 enum class OutputAction {
@@ -39,6 +42,9 @@ struct OutputPlan {
     // Where a temporary file turns out impossible, the file may be written
     // in place instead.
     bool inPlaceAllowed;
+    // Who may use the temporary file before the old file's metadata is
+    // copied to it.
+    PlatformFirstAccess firstAccess = PlatformFirstAccess::AsAnyNewFile;
 };
 
 // What the platform saw of a target.
@@ -48,9 +54,17 @@ struct OutputFacts {
     bool keepsDanglingLinks;  // a dangling link's target can be made, the link kept
     bool writable;            // an existing file may be written by this process
     PlatformFileFacts file;   // an existing file's (or an own stream's) standing
+    bool copyGivesAccess = false;  // copying the metadata gives a file the old one's access whole
+    bool named = true;             // the path has a name at all: "" names nothing anywhere
 };
 
 OutputPlan PlanOutput(const OutputFacts& facts);
+
+// Whether a look-up follows a link on to the target: as the kernel does
+// for links it follows itself, one in a sticky folder that anyone may write
+// to only when it is ours or the folder owner's, so that another user's
+// link in /tmp never leads a page onto a file of ours.
+bool MayFollowLink(const PlatformLinkFacts& link);
 
 // Why a temporary file could not stand in for the target.
 enum class TemporarySetback {
@@ -72,3 +86,12 @@ OutputRefusal InPlaceRefusal(const OutputPlan& plan, TemporarySetback setback);
 // Whether the free space must be checked before writing in place: where the
 // system could not reserve the page's blocks.
 bool MustCheckRoom(const OutputPlan& plan, bool reserved);
+
+// How many names a temporary file is tried under before it is given up: a
+// name is taken by another file only by chance.
+constexpr int kTemporaryAttempts = 100;
+
+// A temporary file's name, ".pxs" and the eight hex digits of `number`:
+// short, of fixed length whatever the target's name, hidden from a plain
+// listing, and the same on every system.
+std::string TemporaryName(std::uint32_t number);

@@ -1,5 +1,8 @@
 #include "app/page_output.h"
 
+#include <chrono>
+#include <cstdint>
+
 namespace {
 
 OutputOutcome Failed(unsigned long error) { return {OutputStatus::Failed, OutputRefusal::None, error, 0}; }
@@ -17,6 +20,36 @@ public:
 private:
     std::uint64_t size_;
 };
+
+// Numbers that differ between runs and between attempts, from the clocks
+// and where this run's stack lies. Guessing them gains nothing: a temporary
+// file is never made over an entry that is there.
+std::uint32_t NextTemporaryNumber() {
+    static std::uint64_t state = 0;
+    if (state == 0) {
+        int here = 0;
+        const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
+        const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
+        state = ((static_cast<std::uint64_t>(wall) << 20) ^ static_cast<std::uint64_t>(steady) ^
+                 (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&here)) << 12)) | 1;
+    }
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<std::uint32_t>(state >> 32);
+}
+
+// A temporary file under a fresh name, another one while a name is taken.
+PlatformResult CreateTemporary(PageOutput* output, PlatformCreated* created, PlatformOutputFile** file) {
+    PlatformResult made{false, 0};
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        const std::string name = TemporaryName(NextTemporaryNumber());
+        made = PlatformCreateTemporary(output->target, name.c_str(), output->plan.firstAccess,
+                                       created, file);
+        if (*created != PlatformCreated::Exists) break;
+    }
+    return made;
+}
 
 void Release(PageOutput* output) {
     if (output->file != nullptr) PlatformReleaseOutput(output->file);
@@ -63,7 +96,7 @@ PlatformOutputFile* OpenBeside(PageOutput* output, PageMeasure* pageSize, Output
     PlatformCreated created = PlatformCreated::Failed;
     const bool replacing = output->plan.keepMetadata;
     PlatformOutputFile* file = nullptr;
-    const PlatformResult made = PlatformCreateTemporary(output->target, replacing, &created, &file);
+    const PlatformResult made = CreateTemporary(output, &created, &file);
     TemporarySetback setback = created == PlatformCreated::NoPermission ? TemporarySetback::NoPermission
                                                                         : TemporarySetback::Failed;
     unsigned long error = made.error;
@@ -109,10 +142,18 @@ PlatformOutputFile* OpenFor(PageOutput* output, PageMeasure* pageSize, OutputOut
     return OpenBeside(output, pageSize, outcome);
 }
 
+// What the platform saw of a target, for the plan.
+OutputFacts FactsOf(const PlatformTarget* target, bool overwrite, unsigned long writeRefusal,
+                    PlatformInputFile* input) {
+    return {PlatformKindOfTarget(target), overwrite, PlatformKeepsDanglingLinks(), writeRefusal == 0,
+            PlatformFactsOfTarget(target, input), PlatformCopyGivesAccess()};
+}
+
 OutputOutcome Refusal(const PageOutput& output, unsigned long writeRefusal) {
     OutputOutcome outcome{OutputStatus::Refused, output.plan.refusal, 0, 0};
     if (outcome.refusal == OutputRefusal::Unknown) {
-        outcome.error = PlatformTargetError(output.target);
+        outcome.error = output.target != nullptr ? PlatformTargetError(output.target)
+                                                 : PlatformNoEntryError();
     } else if (outcome.refusal == OutputRefusal::NotWritable) {
         outcome.error = writeRefusal;
     }
@@ -132,12 +173,16 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
     *output = PageOutput{};
     output->path = path;
     output->overwrite = overwrite;
-    const PlatformResult examined = PlatformExamineTarget(path, &output->target);
-    if (!examined.ok) return Failed(examined.error);
-    const unsigned long writeRefusal = PlatformWriteRefusal(output->target);
-    output->plan = PlanOutput({PlatformKindOfTarget(output->target), overwrite,
-                               PlatformKeepsDanglingLinks(), writeRefusal == 0,
-                               PlatformFactsOfTarget(output->target, pageSize->Input())});
+    // A path without a name is not looked up at all.
+    OutputFacts facts{PlatformTargetKind::Unknown, overwrite, false, false, {}, false, false};
+    unsigned long writeRefusal = 0;
+    if (path != nullptr && path[0] != '\0') {
+        const PlatformResult examined = PlatformExamineTarget(path, MayFollowLink, &output->target);
+        if (!examined.ok) return Failed(examined.error);
+        writeRefusal = PlatformWriteRefusal(output->target);
+        facts = FactsOf(output->target, overwrite, writeRefusal, pageSize->Input());
+    }
+    output->plan = PlanOutput(facts);
     OutputOutcome outcome;
     if (output->plan.action == OutputAction::AlreadyExists) {
         outcome.status = OutputStatus::Exists;
@@ -153,25 +198,36 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
     return outcome;
 }
 
+// The old file went while the page was written, or in the replacement
+// itself: the page takes the free name as a new file would, and whatever
+// comes by that name meanwhile is left alone.
+OutputOutcome PlaceWhereTheOldFileWas(PlatformOutputFile* file, PlatformTarget* target, bool durable) {
+    const PlatformPlacement placement = PlatformPlaceTemporary(file, target, false, durable);
+    if (placement.placed != PlatformPlaced::Placed) return Failed(placement.error);
+    return {OutputStatus::Done, OutputRefusal::None, 0, placement.syncError};
+}
+
 // An entry that came by the target's name while the page was written: with
 // "/Y" it is planned for as it is now, and replaced only where a rename
 // keeps all it has.
 OutputOutcome PlaceOverNewcomer(PageOutput* output) {
     PlatformTarget* now = nullptr;
-    const PlatformResult examined = PlatformExamineTarget(output->path, &now);
+    const PlatformResult examined = PlatformExamineTarget(output->path, MayFollowLink, &now);
     if (!examined.ok) return Failed(examined.error);
-    const unsigned long writeRefusal = PlatformWriteRefusal(now);
-    const OutputPlan plan = PlanOutput({PlatformKindOfTarget(now), true, PlatformKeepsDanglingLinks(),
-                                        writeRefusal == 0, PlatformFactsOfTarget(now, nullptr)});
+    const OutputPlan plan = PlanOutput(FactsOf(now, true, PlatformWriteRefusal(now), nullptr));
     OutputOutcome outcome{OutputStatus::Exists, OutputRefusal::None, 0, 0};
     if (plan.action == OutputAction::ReplaceFile) {
         const PlatformResult kept = PlatformCopyMetadata(output->file, now);
         const PlatformPlacement placement =
-            kept.ok ? PlatformPlaceTemporary(output->file, now, true, true)
+            kept.ok ? PlatformPlaceTemporary(output->file, now, true, plan.durable)
                     : PlatformPlacement{PlatformPlaced::Failed, kept.error, 0};
-        outcome = placement.placed == PlatformPlaced::Placed
-                      ? OutputOutcome{OutputStatus::Done, OutputRefusal::None, 0, placement.syncError}
-                      : Failed(placement.error);
+        if (placement.placed == PlatformPlaced::Gone) {
+            outcome = PlaceWhereTheOldFileWas(output->file, now, plan.durable);
+        } else {
+            outcome = placement.placed == PlatformPlaced::Placed
+                          ? OutputOutcome{OutputStatus::Done, OutputRefusal::None, 0, placement.syncError}
+                          : Failed(placement.error);
+        }
     }
     PlatformReleaseTarget(now);
     return outcome;
@@ -197,6 +253,9 @@ OutputOutcome FinishPageOutput(PageOutput* output) {
             case PlatformPlaced::Exists:
                 outcome = output->overwrite ? PlaceOverNewcomer(output)
                                             : OutputOutcome{OutputStatus::Exists, OutputRefusal::None, 0, 0};
+                break;
+            case PlatformPlaced::Gone:
+                outcome = PlaceWhereTheOldFileWas(output->file, output->target, output->plan.durable);
                 break;
             case PlatformPlaced::Failed: outcome = Failed(placement.error); break;
         }

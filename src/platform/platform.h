@@ -174,12 +174,26 @@ enum class PlatformTargetKind {
 // What a look-up saw of a path, kept so that later steps act on that very
 // object (its identity, the folder it lies in).
 struct PlatformTarget;
-// Fails only when there is no memory for it: a path whose kind cannot be
-// established still gives a target, of kind Unknown.
-PlatformResult PlatformExamineTarget(const char* path, PlatformTarget** target);
+// What a look-up knows of a link it is about to follow by hand.
+struct PlatformLinkFacts {
+    bool sharedFolder;  // it lies in a sticky folder that anyone may write to (as /tmp)
+    bool ours;          // it belongs to this process's user
+    bool foldersOwner;  // it belongs to the owner of its folder
+};
+// The policy's answer for each such link: whether the look-up goes on
+// through it. Where it does not, the target's kind is Unknown, with the
+// system's reason for a link it will not follow. Systems whose own calls
+// follow links never ask.
+using PlatformLinkRule = bool (*)(const PlatformLinkFacts& link);
+// `path` is never empty. Fails only when there is no memory for it: a path
+// whose kind cannot be established still gives a target, of kind Unknown.
+PlatformResult PlatformExamineTarget(const char* path, PlatformLinkRule mayFollow,
+                                     PlatformTarget** target);
 PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target);
 // Why a target's kind is unknown.
 unsigned long PlatformTargetError(const PlatformTarget* target);
+// The system's reason for a path that names no entry at all.
+unsigned long PlatformNoEntryError();
 void PlatformReleaseTarget(PlatformTarget* target);
 // Whether a link that leads nowhere can have its target made while the link
 // itself stays as it is.
@@ -202,15 +216,25 @@ struct PlatformFileFacts {
 PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input);
 
 struct PlatformOutputFile;
-enum class PlatformCreated { Made, NoPermission, Failed };
-// A temporary file with a short name of fixed length beside the target (a
-// link's target), which the signals and console events that end the
-// process remove first. It starts as any new file in that folder would, or,
-// `replacing` a file, readable by its owner only until PlatformCopyMetadata.
-// NoPermission: the folder takes no file that could be removed again.
-// `*file` is set only when the result is ok.
-PlatformResult PlatformCreateTemporary(PlatformTarget* target, bool replacing,
-                                       PlatformCreated* outcome, PlatformOutputFile** file);
+enum class PlatformCreated { Made, Exists, NoPermission, Failed };
+// Who may use a temporary file until PlatformCopyMetadata gives it the
+// replaced file's owner, group and permissions.
+enum class PlatformFirstAccess {
+    AsAnyNewFile,  // as the umask and the folder's inherited rights make any new file there
+    OwnerOnly,     // its owner alone
+};
+// Whether a file that starts OwnerOnly is given a replaced file's access
+// in full by PlatformCopyMetadata; where it is not, a narrowed start would
+// stay on the page.
+bool PlatformCopyGivesAccess();
+// A new temporary file named `name` beside the target (a link's target),
+// which the signals and console events that end the process remove first.
+// Never an entry that is there already: Exists then. NoPermission: the
+// folder takes no file that could be removed again. `*file` is set only
+// when the result is ok.
+PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name,
+                                       PlatformFirstAccess access, PlatformCreated* outcome,
+                                       PlatformOutputFile** file);
 // Gives the temporary file the owner, group, permissions, ACL, extended and
 // file attributes that the target's file has now (nothing when it is gone).
 // Fails, with the first step's reason, unless every one was carried over.
@@ -240,7 +264,10 @@ void PlatformStartWriteBack(PlatformOutputFile* file);
 // the file stays for the next step (a temporary file's metadata may still be
 // copied).
 PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable);
-enum class PlatformPlaced { Placed, Exists, Failed };
+// Gone: a replacement found no old file (removed meanwhile, or by the
+// system's own replace, which then could not move the page in): nothing was
+// replaced, and the temporary file is still there to be placed.
+enum class PlatformPlaced { Placed, Exists, Gone, Failed };
 struct [[nodiscard]] PlatformPlacement {
     PlatformPlaced placed;
     unsigned long error;      // why it failed

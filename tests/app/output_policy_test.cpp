@@ -1,6 +1,7 @@
 // The rules for an output target, as a table over what the platform saw.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/output_policy.h"
@@ -127,6 +128,77 @@ TEST(OutputPolicy, RoomIsCheckedWhereItCouldNotBeReserved) {
     const OutputPlan inPlace = PlanOutput({Kind::File, true, true, true, kLinked});
     EXPECT_TRUE(MustCheckRoom(inPlace, false));
     EXPECT_FALSE(MustCheckRoom(inPlace, true));
+}
+
+// An empty path names no entry on any system, whatever else is known.
+TEST(OutputPolicy, AnEmptyPathIsRefusedAsNamingNothing) {
+    for (const Kind kind : {Kind::Missing, Kind::File, Kind::Unknown}) {
+        for (const bool overwrite : {false, true}) {
+            OutputFacts facts{kind, overwrite, true, true, kPlain, true};
+            facts.named = false;
+            const OutputPlan plan = PlanOutput(facts);
+            EXPECT_EQ(plan.action, Action::Refuse) << static_cast<int>(kind) << overwrite;
+            EXPECT_EQ(plan.refusal, Refusal::Unknown) << static_cast<int>(kind) << overwrite;
+        }
+    }
+}
+
+// A replacement is its owner's alone until it has the old file's access,
+// where copying the metadata gives that back whole; anything else starts as
+// any new file in its folder.
+TEST(OutputPolicy, OnlyAReplacementStartsPrivateAndOnlyWhereTheCopyOpensItUp) {
+    const struct {
+        Kind kind;
+        bool overwrite;
+        PlatformFileFacts file;
+        bool copyGivesAccess;
+        PlatformFirstAccess access;
+    } rows[] = {
+        {Kind::File, true, kPlain, true, PlatformFirstAccess::OwnerOnly},
+        {Kind::File, true, kInput, true, PlatformFirstAccess::OwnerOnly},
+        // Windows: an access list made narrow here would stay on the page.
+        {Kind::File, true, kPlain, false, PlatformFirstAccess::AsAnyNewFile},
+        {Kind::Missing, false, kPlain, true, PlatformFirstAccess::AsAnyNewFile},
+        {Kind::DanglingLink, true, kPlain, true, PlatformFirstAccess::AsAnyNewFile},
+        {Kind::File, true, kLinked, true, PlatformFirstAccess::AsAnyNewFile},
+    };
+    for (const auto& row : rows) {
+        const OutputPlan plan =
+            PlanOutput({row.kind, row.overwrite, true, true, row.file, row.copyGivesAccess});
+        EXPECT_EQ(plan.firstAccess, row.access) << static_cast<int>(row.kind) << row.copyGivesAccess;
+    }
+}
+
+// A link followed by hand obeys the kernel's rule for links it follows
+// itself: in a sticky folder anyone may write to, only ours or the folder
+// owner's; anywhere else, any link.
+TEST(OutputPolicy, LinksInSharedFoldersAreFollowedOnlyWhenOursOrTheFolderOwners) {
+    const struct {
+        PlatformLinkFacts link;
+        bool followed;
+    } rows[] = {
+        {{false, false, false}, true},  // another user's link in a folder of our own
+        {{false, true, false}, true},
+        {{true, true, false}, true},    // ours in /tmp
+        {{true, false, true}, true},    // root's in root's /tmp
+        {{true, true, true}, true},
+        {{true, false, false}, false},  // another user's in /tmp: never
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(MayFollowLink(row.link), row.followed)
+            << row.link.sharedFolder << row.link.ours << row.link.foldersOwner;
+    }
+}
+
+// One name on every system: ".pxs" and eight hex digits, every digit of the
+// number, so that no two numbers share a name.
+TEST(OutputPolicy, TemporaryNamesAreShortFixedAndDistinct) {
+    const struct {
+        std::uint32_t number;
+        const char* name;
+    } names[] = {{0, ".pxs00000000"}, {0xBEEF, ".pxs0000beef"}, {0x12345678, ".pxs12345678"},
+                 {0xF0000000, ".pxsf0000000"}, {0xFFFFFFFF, ".pxsffffffff"}};
+    for (const auto& row : names) EXPECT_EQ(TemporaryName(row.number), row.name) << row.number;
 }
 
 }  // namespace

@@ -15,15 +15,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+// These steps are about objects swapped after the look-up: every link is
+// followed.
+bool AnyLink(const PlatformLinkFacts&) { return true; }
+
 PlatformTarget* Examine(const std::string& path) {
     PlatformTarget* target = nullptr;
-    EXPECT_TRUE(PlatformExamineTarget(path.c_str(), &target).ok);
+    EXPECT_TRUE(PlatformExamineTarget(path.c_str(), AnyLink, &target).ok);
     return target;
 }
 
@@ -158,7 +163,8 @@ TEST(OutputSteps, AFolderSwappedAfterTheLookUpKeepsThePageInTheFolderSeen) {
 
     PlatformCreated created = PlatformCreated::Failed;
     PlatformOutputFile* file = nullptr;
-    ASSERT_TRUE(PlatformCreateTemporary(target, true, &created, &file).ok);
+    ASSERT_TRUE(PlatformCreateTemporary(target, ".pxs00000001", PlatformFirstAccess::OwnerOnly, &created,
+                                        &file).ok);
     EXPECT_TRUE(PlatformWriteOutput(file, "new", 3).ok);
     EXPECT_TRUE(PlatformCompleteOutput(file, false).ok);
     EXPECT_EQ(PlatformPlaceTemporary(file, target, true, false).placed, PlatformPlaced::Placed);
@@ -166,6 +172,57 @@ TEST(OutputSteps, AFolderSwappedAfterTheLookUpKeepsThePageInTheFolderSeen) {
     PlatformReleaseTarget(target);
     EXPECT_EQ(ReadFileBytes(dir / "victim/out.htm"), "precious");
     EXPECT_EQ(ReadFileBytes(dir / "shared/seen/out.htm"), "new");
+}
+
+// The look-up asks the rule about each link it would follow, with what it
+// saw of the link and its folder, and follows none the rule refuses.
+std::vector<PlatformLinkFacts> asked;
+bool RefuseAfterTelling(const PlatformLinkFacts& link) {
+    asked.push_back(link);
+    return false;
+}
+
+TEST(OutputSteps, EachLinkIsFollowedOnlyAsTheRuleSays) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "shared");
+    std::filesystem::create_directories(dir / "plain");
+    ASSERT_EQ(chmod((dir / "shared").c_str(), 01777), 0);
+    dir.Write("file.htm", "mine");
+    for (const char* folder : {"shared", "plain"}) {
+        SCOPED_TRACE(folder);
+        const std::string link = dir / (std::string(folder) + "/out.htm");
+        ASSERT_EQ(symlink((dir / "file.htm").c_str(), link.c_str()), 0);
+        asked.clear();
+        PlatformTarget* target = nullptr;
+        ASSERT_TRUE(PlatformExamineTarget(link.c_str(), RefuseAfterTelling, &target).ok);
+        EXPECT_EQ(PlatformKindOfTarget(target), PlatformTargetKind::Unknown);
+        EXPECT_EQ(PlatformTargetError(target), static_cast<unsigned long>(EACCES));
+        PlatformReleaseTarget(target);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].sharedFolder, std::string(folder) == "shared");
+        EXPECT_TRUE(asked[0].ours);
+        EXPECT_TRUE(asked[0].foldersOwner);
+        target = Examine(link);
+        EXPECT_EQ(PlatformKindOfTarget(target), PlatformTargetKind::File);
+        PlatformReleaseTarget(target);
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "file.htm"), "mine");
+}
+
+// A temporary file is only ever a new entry: a name that is taken is told
+// as such, and what has it stays as it was.
+TEST(OutputSteps, ATakenTemporaryNameIsToldAndLeftAlone) {
+    TempDir dir;
+    dir.Write("out.htm", "old");
+    dir.Write(".pxs0000beef", "someone else's");
+    PlatformTarget* target = Examine(dir / "out.htm");
+    PlatformCreated created = PlatformCreated::Failed;
+    PlatformOutputFile* file = nullptr;
+    EXPECT_FALSE(PlatformCreateTemporary(target, ".pxs0000beef", PlatformFirstAccess::AsAnyNewFile,
+                                         &created, &file).ok);
+    EXPECT_EQ(created, PlatformCreated::Exists);
+    EXPECT_EQ(ReadFileBytes(dir / ".pxs0000beef"), "someone else's");
+    PlatformReleaseTarget(target);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output_policy.h"
 #include "app/page_output.h"
 #include "platform/platform.h"
 #include "platform/win32/wide_text.h"
@@ -88,7 +89,7 @@ OutputStatus WritePage(const std::wstring& target, const std::string& page, bool
 // The kind a look-up gives `path`, and its error when unknown.
 PlatformTargetKind KindOf(const std::wstring& path, unsigned long* error = nullptr) {
     PlatformTarget* target = nullptr;
-    if (!PlatformExamineTarget(Utf8FromWide(path).c_str(), &target).ok) return PlatformTargetKind::Unknown;
+    if (!PlatformExamineTarget(Utf8FromWide(path).c_str(), MayFollowLink, &target).ok) return PlatformTargetKind::Unknown;
     const PlatformTargetKind kind = PlatformKindOfTarget(target);
     if (error != nullptr) *error = PlatformTargetError(target);
     PlatformReleaseTarget(target);
@@ -238,6 +239,23 @@ TEST_F(WindowsFiles, TheTemporaryNameIsShortAndFixed) {
     EXPECT_EQ(FileBytes(target), "keep me");
 }
 
+// The old file gone while its page was written: the page takes the free
+// name as a new file would, and no temporary file stays.
+TEST_F(WindowsFiles, APageWhoseOldFileWentTakesTheFreeName) {
+    const std::wstring target = At(L"gone.htm");
+    PutFile(target, "keep me");
+    PageOutput output;
+    ASSERT_EQ(OpenPage(target, 4, true, &output), OutputStatus::Done);
+    ASSERT_TRUE(PlatformWriteOutput(output.file, "page", 4).ok);
+    ASSERT_TRUE(DeleteFileW(target.c_str()));
+    EXPECT_EQ(FinishPageOutput(&output).status, OutputStatus::Done);
+    EXPECT_EQ(FileBytes(target), "page");
+    const std::vector<std::wstring> names = Names(root_);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::wstring& name) { return name[0] == L'.'; }),
+              0);
+}
+
 TEST_F(WindowsFiles, HiddenAndSystemAttributesAreKept) {
     const std::wstring target = At(L"hidden.htm");
     PutFile(target, "keep me");
@@ -330,7 +348,7 @@ TEST_F(WindowsFiles, InPlaceOnlyTheFileSeenAndCutToThePage) {
     const std::wstring target = At(L"out.htm");
     PutFile(target, "a longer old file");
     PlatformTarget* seen = nullptr;
-    ASSERT_TRUE(PlatformExamineTarget(Utf8FromWide(target).c_str(), &seen).ok);
+    ASSERT_TRUE(PlatformExamineTarget(Utf8FromWide(target).c_str(), MayFollowLink, &seen).ok);
     ASSERT_EQ(PlatformKindOfTarget(seen), PlatformTargetKind::File);
     PlatformOutputFile* file = nullptr;
     ASSERT_TRUE(PlatformOpenInPlace(seen, &file).ok);

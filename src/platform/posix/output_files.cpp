@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,30 +35,6 @@ struct PlatformOutputFile {
 
 namespace {
 
-constexpr int kTemporaryAttempts = 100;
-
-// ".pxs" and six letters or digits: short, of fixed length whatever the
-// target's name, and hidden from a plain listing.
-std::string TemporaryName() {
-    static unsigned long long state = 0;
-    if (state == 0) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        state = ((static_cast<unsigned long long>(now.tv_nsec) << 20) ^
-                 static_cast<unsigned long long>(now.tv_sec) ^
-                 (static_cast<unsigned long long>(getpid()) << 40)) | 1;
-    }
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = ".pxs";
-    for (int i = 0; i < 6; ++i) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        name += kLetters[state % (sizeof kLetters - 1)];
-    }
-    return name;
-}
-
 PlatformResult Succeeded() { return {true, 0}; }
 PlatformResult FailedWith(int error) { return {false, static_cast<unsigned long>(error != 0 ? error : EIO)}; }
 
@@ -84,20 +59,13 @@ bool KeepsEveryEntry(int folder) {
     return (info.stx_attributes & info.stx_attributes_mask & keeping) != 0;
 }
 
-// A file that replaces another starts readable by its owner only, until
-// the old file's permissions are copied; a new file starts as the umask and
-// the folder's default ACL make any new file.
-int CreateTemporaryIn(int folder, bool replacing) {
-    const mode_t mode = replacing ? 0600 : 0666;
-    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        const int descriptor = CreateGuardedFile(folder, TemporaryName().c_str(),
-                                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (descriptor >= 0 || errno != EEXIST) return descriptor;
-    }
-    return -1;
+int CreateTemporaryIn(int folder, const char* name, PlatformFirstAccess access) {
+    const mode_t mode = access == PlatformFirstAccess::OwnerOnly ? 0600 : 0666;
+    return CreateGuardedFile(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
 PlatformCreated WhyNot(int error) {
+    if (error == EEXIST) return PlatformCreated::Exists;
     return error == EACCES || error == EPERM ? PlatformCreated::NoPermission
                                              : PlatformCreated::Failed;
 }
@@ -140,14 +108,11 @@ int SyncFolder(const PlatformOutputFile& file) {
 
 }  // namespace
 
-PlatformResult PlatformExamineTarget(const char* path, PlatformTarget** target) {
+PlatformResult PlatformExamineTarget(const char* path, PlatformLinkRule mayFollow,
+                                     PlatformTarget** target) {
     *target = new (std::nothrow) PlatformTarget;
     if (*target == nullptr) return FailedWith(ENOMEM);
-    if (path == nullptr || path[0] == '\0') {
-        (*target)->error = ENOENT;
-        return Succeeded();
-    }
-    ExamineOutputPath(path, *target);
+    ExamineOutputPath(path, mayFollow, *target);
     return Succeeded();
 }
 
@@ -156,6 +121,8 @@ PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target) { return t
 unsigned long PlatformTargetError(const PlatformTarget* target) {
     return static_cast<unsigned long>(target->error);
 }
+
+unsigned long PlatformNoEntryError() { return ENOENT; }
 
 void PlatformReleaseTarget(PlatformTarget* target) { delete target; }
 
@@ -170,8 +137,12 @@ unsigned long PlatformWriteRefusal(const PlatformTarget* target) {
     return access == 0 ? 0 : static_cast<unsigned long>(errno);
 }
 
-PlatformResult PlatformCreateTemporary(PlatformTarget* target, bool replacing,
-                                       PlatformCreated* outcome, PlatformOutputFile** file) {
+// The copy sets the mode and the ACL whole.
+bool PlatformCopyGivesAccess() { return true; }
+
+PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name,
+                                       PlatformFirstAccess access, PlatformCreated* outcome,
+                                       PlatformOutputFile** file) {
     *outcome = PlatformCreated::Failed;
     const int folder = target->folder;
     if (folder < 0) return FailedWith(target->error);
@@ -179,7 +150,7 @@ PlatformResult PlatformCreateTemporary(PlatformTarget* target, bool replacing,
         *outcome = PlatformCreated::NoPermission;
         return FailedWith(EPERM);
     }
-    const int descriptor = CreateTemporaryIn(folder, replacing);
+    const int descriptor = CreateTemporaryIn(folder, name, access);
     if (descriptor < 0) {
         const int error = errno;
         *outcome = WhyNot(error);

@@ -77,16 +77,16 @@ bool ReadLink(int folder, const std::string& name, std::string* target) {
     }
 }
 
-// The rule the kernel applies to links it follows itself (protected
-// symlinks): a link in a sticky folder that anyone may write to is followed
-// only when it belongs to us or to the folder's owner. Following links by hand
-// must not open the hole that rule closes: another user's link in /tmp
-// leading to a file of ours.
-bool MayFollow(int folderDescriptor, const struct stat& linkInfo) {
+// What the kernel looks at for links it follows itself (protected
+// symlinks), for the policy to apply to links followed by hand: false, with
+// errno, when the folder cannot be asked.
+bool FactsOfLink(int folderDescriptor, const struct stat& linkInfo, PlatformLinkFacts* facts) {
     struct stat folder;
     if (fstat(folderDescriptor, &folder) != 0) return false;
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return !shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == folder.st_uid;
+    facts->sharedFolder = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    facts->ours = linkInfo.st_uid == geteuid();
+    facts->foldersOwner = linkInfo.st_uid == folder.st_uid;
+    return true;
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ bool Refuse(PlatformTarget* target, int error) {
 
 // One step of the look-up: false when it has ended, with the target's kind
 // set; true when `current` became the link's target, to be looked up next.
-bool LookUp(PlatformTarget* target, std::string* current, int hop) {
+bool LookUp(PlatformTarget* target, std::string* current, int hop, PlatformLinkRule mayFollow) {
     target->path = *current;
     target->stream = StreamDescriptorOf(*current);
     if (target->stream >= 0) {
@@ -159,7 +159,9 @@ bool LookUp(PlatformTarget* target, std::string* current, int hop) {
         target->kind = KindOfMode(info.st_mode);
         return false;
     }
-    if (!MayFollow(target->folder, info)) return Refuse(target, EACCES);
+    PlatformLinkFacts link{};
+    if (!FactsOfLink(target->folder, info, &link)) return Refuse(target, errno);
+    if (!mayFollow(link)) return Refuse(target, EACCES);
     std::string next;
     if (!ReadLink(target->folder, target->name, &next)) return Refuse(target, errno);
     *current = next.empty() || next[0] == '/' ? next : FolderOf(*current) + "/" + next;
@@ -170,10 +172,10 @@ bool LookUp(PlatformTarget* target, std::string* current, int hop) {
 
 // Each link is followed by hand, so that a link that leads nowhere still
 // names the file to create, and a link to a stream is seen as one.
-void ExamineOutputPath(const char* path, PlatformTarget* target) {
+void ExamineOutputPath(const char* path, PlatformLinkRule mayFollow, PlatformTarget* target) {
     std::string current = path;
     for (int hop = 0; hop <= kMostLinks; ++hop) {
-        if (!LookUp(target, &current, hop)) return;
+        if (!LookUp(target, &current, hop, mayFollow)) return;
     }
     Refuse(target, ELOOP);
 }

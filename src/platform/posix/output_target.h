@@ -22,8 +22,8 @@ struct PlatformTarget {
     ~PlatformTarget();
 };
 
-// Fills `target` for `path`.
-void ExamineOutputPath(const char* path, PlatformTarget* target);
+// Fills `target` for `path`, following a link only where `mayFollow` says.
+void ExamineOutputPath(const char* path, PlatformLinkRule mayFollow, PlatformTarget* target);
 
 // True when an open descriptor is the object `target` saw: same device,
 // inode and kind.

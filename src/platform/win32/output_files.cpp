@@ -80,21 +80,33 @@ HANDLE OpenDevice(const PlatformTarget& target) {
     return INVALID_HANDLE_VALUE;
 }
 
+// What ReplaceFileW says when there was no old file to replace, or when
+// it moved the old file away and then could not move the page in.
+bool OldFileGone(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
 }  // namespace
 
+// ReplaceFileW gives the page the old file's access control list, but
+// Wine's does not hand it over: a narrower one made here would stay on the
+// page. Every temporary file starts with what its folder gives new files.
+bool PlatformCopyGivesAccess() { return false; }
+
 // Only a pure lack of permission lets the policy write in place; a full
-// disk, or a folder out of entries, must leave the old file whole. Even a
-// file that is to replace another starts with what its folder gives new
-// files: a narrower access control list made here would stay on the page
-// under Wine, whose ReplaceFileW does not hand the old file's over.
-PlatformResult PlatformCreateTemporary(PlatformTarget* target, bool /*replacing*/,
-                                       PlatformCreated* outcome, PlatformOutputFile** file) {
+// disk, or a folder out of entries, must leave the old file whole.
+PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name,
+                                       PlatformFirstAccess access, PlatformCreated* outcome,
+                                       PlatformOutputFile** file) {
     *outcome = PlatformCreated::Failed;
+    // No access control list of its own is ever made for it.
+    if (access != PlatformFirstAccess::AsAnyNewFile) return FailedWith(ERROR_NOT_SUPPORTED);
     std::wstring temporary;
-    const HANDLE handle = CreateTemporaryIn(FolderOf(target->path), &temporary);
+    const HANDLE handle = CreateTemporaryIn(FolderOf(target->path), name, &temporary);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_ACCESS_DENIED) *outcome = PlatformCreated::NoPermission;
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) *outcome = PlatformCreated::Exists;
         return FailedWith(error);
     }
     *file = new (std::nothrow) PlatformOutputFile;
@@ -211,6 +223,8 @@ PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
     return file->error == ERROR_SUCCESS ? Succeeded() : FailedWith(file->error);
 }
 
+// ReplaceFileW has no write-through form: with `durable`, only a page that
+// moves in as a new file has its new entry on the disk when this returns.
 PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
                                          bool replace, bool durable) {
     const bool placed = PlaceWatched([&](const std::wstring& temporary) {
@@ -222,6 +236,7 @@ PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarge
         file->temporary.clear();
         return {PlatformPlaced::Placed, 0, 0};
     }
+    if (replace && OldFileGone(error)) return {PlatformPlaced::Gone, error, 0};
     const bool exists = !replace && error == ERROR_ALREADY_EXISTS;
     return {exists ? PlatformPlaced::Exists : PlatformPlaced::Failed, error, 0};
 }

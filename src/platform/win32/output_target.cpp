@@ -110,13 +110,11 @@ bool IsSeenObject(HANDLE handle, const PlatformTarget& target) {
            (now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-PlatformResult PlatformExamineTarget(const char* path, PlatformTarget** target) {
+// The system follows links as it opens the path: no rule is asked.
+PlatformResult PlatformExamineTarget(const char* path, PlatformLinkRule /*mayFollow*/,
+                                     PlatformTarget** target) {
     *target = new (std::nothrow) PlatformTarget;
     if (*target == nullptr) return {false, ERROR_NOT_ENOUGH_MEMORY};
-    if (path == nullptr || path[0] == '\0') {
-        (*target)->error = ERROR_FILE_NOT_FOUND;
-        return {true, 0};
-    }
     ExamineOutputPath(path, *target);
     return {true, 0};
 }
@@ -124,6 +122,8 @@ PlatformResult PlatformExamineTarget(const char* path, PlatformTarget** target) 
 PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target) { return target->kind; }
 
 unsigned long PlatformTargetError(const PlatformTarget* target) { return target->error; }
+
+unsigned long PlatformNoEntryError() { return ERROR_FILE_NOT_FOUND; }
 
 void PlatformReleaseTarget(PlatformTarget* target) { delete target; }
 
