@@ -69,25 +69,25 @@ std::string TargetFolder(const SafetyRow& row, const Scene& scene) {
     return std::filesystem::path(scene / row.target).parent_path().string();
 }
 
-// A temporary file that holds some of the page: everything its set-up does
-// (the old file's metadata tried on it) is done, and the page is mid-write.
-bool HasTemporaryFileBeingWritten(const std::string& folder) {
+// A temporary file in `folder`; with `written`, one that holds some of the
+// page, so that everything its set-up does (the old file's metadata tried
+// on it) is done.
+bool HasTemporaryFile(const std::string& folder, bool written) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!IsTemporaryName(entry.path().filename().string())) continue;
         std::error_code gone;
-        if (IsTemporaryName(entry.path().filename().string()) && entry.file_size(gone) > 0 && !gone) {
-            return true;
-        }
+        if (!written || (entry.file_size(gone) > 0 && !gone)) return true;
     }
     return false;
 }
 
-// Waits, with a deadline, until a temporary file is being written in `folder`; false
-// when the process ended first (looked at without reaping it) or the deadline
-// passed.
-bool WaitForTemporaryFile(pid_t child, const std::string& folder) {
+// Waits, with a deadline, until a temporary file shows in `folder` (holding
+// page bytes where `written`); false when the process ended first (looked at
+// without reaping it) or the deadline passed.
+bool WaitForTemporaryFile(pid_t child, const std::string& folder, bool written) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (HasTemporaryFileBeingWritten(folder)) return true;
+        if (HasTemporaryFile(folder, written)) return true;
         siginfo_t ended{};
         const int looked = waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
         if (looked == 0 && ended.si_pid == child) return false;
@@ -132,7 +132,9 @@ ProcessResult RunWatched(const SafetyRow& row, const Scene& scene) {
     const pid_t child = StartProcessInto(command, scene.dir().path(), out, err, row.ignoredFromStart);
     close(out);
     close(err);
-    const bool seen = WaitForTemporaryFile(child, TargetFolder(row, scene));
+    // A target narrowed before the metadata is first taken would prove nothing.
+    const bool written = row.during == During::TargetNarrowed;
+    const bool seen = WaitForTemporaryFile(child, TargetFolder(row, scene), written);
     if (seen) Meanwhile(row, scene, child);
     EXPECT_TRUE(seen) << "no temporary file appeared while the page was written";
     int status = 0;
