@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "support/child_signals.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -44,6 +45,7 @@ void Feed(int fd, const InputRun& input) {
             dup2(ends[i], i);
         }
     }
+    ResetChildSignals();
     if (chdir(folder.c_str()) != 0) _exit(126);
     const rlimit limit{addressSpace, addressSpace};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/child_signals.h"
 #include "support/sanitizer_report.h"
 #include "support/temp_dir.h"
 
@@ -16,6 +17,7 @@ namespace {
 [[noreturn]] void StartChild(const std::vector<std::string>& command, const std::string& folder,
                              int out, int err, int ignored = 0) {
     setsid();
+    ResetChildSignals();
     if (ignored != 0) signal(ignored, SIG_IGN);
     const int input = open("/dev/null", O_RDONLY);
     dup2(input, 0);

@@ -17,6 +17,7 @@ extern "C" {
 #include <vterm.h>
 }
 
+#include "support/child_signals.h"
 #include "support/sanitizer_report.h"
 
 namespace {
@@ -71,6 +72,7 @@ bool PtyTerminal::Start(const std::vector<std::string>& command, const std::stri
     child_ = forkpty(&master_, nullptr, nullptr, &size);
     if (child_ < 0) return false;
     if (child_ == 0) {
+        ResetChildSignals();
         setenv("TERM", terminalType.c_str(), 1);
         if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
         std::vector<char*> argv;
