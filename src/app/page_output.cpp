@@ -198,13 +198,18 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
     return outcome;
 }
 
+// A placement that put the page in place is done, with whatever its sync
+// afterwards said; any other failed.
+OutputOutcome Settled(const PlatformPlacement& placement) {
+    if (placement.placed != PlatformPlaced::Placed) return Failed(placement.error);
+    return {OutputStatus::Done, OutputRefusal::None, 0, placement.syncError};
+}
+
 // The old file went while the page was written, or in the replacement
 // itself: the page takes the free name as a new file would, and whatever
 // comes by that name meanwhile is left alone.
 OutputOutcome PlaceWhereTheOldFileWas(PlatformOutputFile* file, PlatformTarget* target, bool durable) {
-    const PlatformPlacement placement = PlatformPlaceTemporary(file, target, false, durable);
-    if (placement.placed != PlatformPlaced::Placed) return Failed(placement.error);
-    return {OutputStatus::Done, OutputRefusal::None, 0, placement.syncError};
+    return Settled(PlatformPlaceTemporary(file, target, false, durable));
 }
 
 // An entry that came by the target's name while the page was written: with
@@ -221,13 +226,9 @@ OutputOutcome PlaceOverNewcomer(PageOutput* output) {
         const PlatformPlacement placement =
             kept.ok ? PlatformPlaceTemporary(output->file, now, true, plan.durable)
                     : PlatformPlacement{PlatformPlaced::Failed, kept.error, 0};
-        if (placement.placed == PlatformPlaced::Gone) {
-            outcome = PlaceWhereTheOldFileWas(output->file, now, plan.durable);
-        } else {
-            outcome = placement.placed == PlatformPlaced::Placed
-                          ? OutputOutcome{OutputStatus::Done, OutputRefusal::None, 0, placement.syncError}
-                          : Failed(placement.error);
-        }
+        outcome = placement.placed == PlatformPlaced::Gone
+                      ? PlaceWhereTheOldFileWas(output->file, now, plan.durable)
+                      : Settled(placement);
     }
     PlatformReleaseTarget(now);
     return outcome;

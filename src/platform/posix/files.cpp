@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/posix/held_descriptors.h"
 #include "platform/posix/output_target.h"
+#include "platform/posix/results.h"
 
 struct PlatformInputFile {
     int descriptor;
@@ -61,10 +62,6 @@ PlatformEntry FirstMatch(const std::string& path) {
     return entry;
 }
 
-PlatformResult InputFailure(int error) {
-    return {false, static_cast<unsigned long>(error != 0 ? error : EIO)};
-}
-
 bool SameEntry(const struct stat& one, const struct stat& other) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
@@ -89,28 +86,28 @@ PlatformResult PlatformOpenInput(const char* path, PlatformInputFile** file) {
     // A standard descriptor closed at start is closed by any of its names:
     // what holds its place is no input.
     const int stream = OwnStreamNamed(path);
-    if (stream >= 0 && WasClosedAtStart(stream)) return InputFailure(EBADF);
+    if (stream >= 0 && WasClosedAtStart(stream)) return FailedWith(EBADF);
     const int descriptor = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return InputFailure(errno);
+    if (descriptor < 0) return FailedWith(errno);
     struct stat opened;
     if (fstat(descriptor, &opened) != 0 || !ReadsWait(descriptor, opened)) {
-        const PlatformResult failed = InputFailure(errno);
+        const PlatformResult failed = FailedWith(errno);
         close(descriptor);
         return failed;
     }
     *file = new (std::nothrow) PlatformInputFile{descriptor, true, opened, false};
     if (*file != nullptr) return {true, 0};
     close(descriptor);
-    return InputFailure(ENOMEM);
+    return FailedWith(ENOMEM);
 }
 
 PlatformResult PlatformOpenStandardInput(PlatformInputFile** file) {
     // One held on the null device is closed as far as the user knows.
-    if (WasClosedAtStart(STDIN_FILENO)) return InputFailure(EBADF);
+    if (WasClosedAtStart(STDIN_FILENO)) return FailedWith(EBADF);
     struct stat opened;
-    if (fstat(STDIN_FILENO, &opened) != 0) return InputFailure(errno);
+    if (fstat(STDIN_FILENO, &opened) != 0) return FailedWith(errno);
     *file = new (std::nothrow) PlatformInputFile{STDIN_FILENO, false, opened, false};
-    return *file != nullptr ? PlatformResult{true, 0} : InputFailure(ENOMEM);
+    return *file != nullptr ? PlatformResult{true, 0} : FailedWith(ENOMEM);
 }
 
 // Only a character device can be a terminal: the question costs a call.
@@ -127,7 +124,7 @@ PlatformResult PlatformReadInput(PlatformInputFile* file, void* bytes, std::size
             *got = static_cast<std::size_t>(done);
             return {true, 0};
         }
-        if (errno != EINTR) return InputFailure(errno);
+        if (errno != EINTR) return FailedWith(errno);
     }
 }
 
@@ -135,7 +132,7 @@ PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* st
     struct stat info = file->opened;
     const bool fresh = !file->openedStampTaken;
     file->openedStampTaken = true;
-    if (!fresh && fstat(file->descriptor, &info) != 0) return InputFailure(errno);
+    if (!fresh && fstat(file->descriptor, &info) != 0) return FailedWith(errno);
     const auto nanoseconds = [](const timespec& time) {
         return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
     };

@@ -14,6 +14,7 @@
 #include "platform/posix/file_metadata.h"
 #include "platform/posix/held_descriptors.h"
 #include "platform/posix/output_target.h"
+#include "platform/posix/results.h"
 #include "platform/posix/system_calls.h"
 #include "platform/posix/temp_file_guard.h"
 #include "platform/posix/write_back.h"
@@ -34,9 +35,6 @@ struct PlatformOutputFile {
 };
 
 namespace {
-
-PlatformResult Succeeded() { return {true, 0}; }
-PlatformResult FailedWith(int error) { return {false, static_cast<unsigned long>(error != 0 ? error : EIO)}; }
 
 // Takes over `descriptor`: closed again when there is no memory.
 PlatformResult NewFile(int descriptor, PlatformOutputFile** file) {
