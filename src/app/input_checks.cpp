@@ -26,9 +26,10 @@ const char* Article(const ImageType& type) {
     return first == 'A' || first == 'S' || first == 'I' ? "an" : "a";
 }
 
-// Reads the rest of a stream, counting it.
+// Reads the rest of a stream, counting it: only a stream past "/MAX" gets
+// here, so its buffer is this call's own.
 PlatformResult CountRest(PageInput* page, std::int64_t* count) {
-    static unsigned char scratch[64 * 1024];
+    unsigned char scratch[16 * 1024];
     for (;;) {
         std::size_t got = 0;
         const PlatformResult read = PlatformReadInput(page->file, scratch, sizeof scratch, &got);

@@ -1,14 +1,30 @@
 #include "app/page_sinks.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+BufferedSink::~BufferedSink() { std::free(buffer_); }
+
+bool BufferedSink::HasBuffer() {
+    if (!bufferTried_) {
+        bufferTried_ = true;
+        buffer_ = static_cast<char*>(std::malloc(kBufferSize));
+    }
+    return buffer_ != nullptr;
+}
+
 bool BufferedSink::Write(const char* bytes, std::size_t count) {
+    if (!HasBuffer()) return Put(bytes, count);
     if (count >= kBufferSize) return Flush() && Put(bytes, count);
     if (count > kBufferSize - used_ && !Flush()) return false;
     std::memcpy(buffer_ + used_, bytes, count);
     used_ += count;
     return true;
+}
+
+char* BufferedSink::Room(std::size_t count) {
+    return HasBuffer() && count <= kBufferSize - used_ ? buffer_ + used_ : nullptr;
 }
 
 bool BufferedSink::Flush() {

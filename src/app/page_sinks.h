@@ -9,18 +9,30 @@
 
 // Small writes gather in the buffer; a write at least as large as the buffer
 // goes straight through once the buffer is out, so the Base64 text is never
-// copied a second time.
+// copied a second time. The buffer is a heap block taken at the first write:
+// a short page touches only the memory its bytes fill, and the writer's
+// calls below stay on the stack's first pages. Without it every write goes
+// straight through.
 class BufferedSink : public PageSink {
 public:
+    BufferedSink() = default;
+    BufferedSink(const BufferedSink&) = delete;
+    BufferedSink& operator=(const BufferedSink&) = delete;
+    ~BufferedSink() override;
     bool Write(const char* bytes, std::size_t count) override;
+    char* Room(std::size_t count) override;
+    void Commit(std::size_t count) override { used_ += count; }
     [[nodiscard]] bool Flush();
 
 protected:
     [[nodiscard]] virtual bool Put(const char* bytes, std::size_t count) = 0;
 
 private:
+    bool HasBuffer();
+
     static constexpr std::size_t kBufferSize = 16 * 1024;
-    char buffer_[kBufferSize];
+    char* buffer_ = nullptr;
+    bool bufferTried_ = false;
     std::size_t used_ = 0;
 };
 

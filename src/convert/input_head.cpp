@@ -38,9 +38,15 @@ bool Grow(unsigned char** block, std::size_t* capacity, std::size_t needed) {
 
 }  // namespace
 
+InputHead::~InputHead() { std::free(bytes); }
+
 LoadOutcome ReadHead(PageInput* input, InputHead* head) {
-    std::size_t wanted = sizeof head->bytes;
+    std::size_t wanted = kSignatureBytes;
     if (!input->stream) wanted = std::min<std::size_t>(wanted, static_cast<std::size_t>(input->size));
+    std::free(head->bytes);
+    head->bytes = static_cast<unsigned char*>(HeapAllocate(std::max<std::size_t>(wanted, 1)));
+    head->count = 0;
+    if (head->bytes == nullptr) return {LoadFailure::NoMemory, 0};
     std::size_t got = 0;
     const PlatformResult read = ReadUpTo(input->file, head->bytes, wanted, &got);
     if (!read.ok) return {LoadFailure::ReadFailed, read.error};

@@ -10,8 +10,16 @@
 #include "convert/image_signature.h"
 #include "convert/page_stream.h"
 
+// The bytes live on the heap, sized for what the input can give: a short
+// file's head touches no more memory than the file holds, and no caller
+// carries the whole head on its stack.
 struct InputHead {
-    unsigned char bytes[kSignatureBytes];
+    InputHead() = default;
+    InputHead(const InputHead&) = delete;
+    InputHead& operator=(const InputHead&) = delete;
+    ~InputHead();
+
+    unsigned char* bytes = nullptr;
     std::size_t count = 0;
     bool ended = false;  // the input ended within them (a stream's only)
 };

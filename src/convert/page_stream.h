@@ -9,6 +9,16 @@ class PageSink {
 public:
     virtual ~PageSink() = default;
     [[nodiscard]] virtual bool Write(const char* bytes, std::size_t count) = 0;
+    // Room for up to `count` bytes after what the sink holds, filled in place
+    // and then handed over with Commit: a short page is encoded straight
+    // into the sink's own buffer, with no block of its own. Null where the
+    // sink has no such room now.
+    virtual char* Room(std::size_t count) {
+        static_cast<void>(count);
+        return nullptr;
+    }
+    // Takes the first `count` bytes of the room Room gave.
+    virtual void Commit(std::size_t count) { static_cast<void>(count); }
 };
 
 // Where the image's bytes come from.

@@ -143,8 +143,8 @@ PageWritten WriteBase64(ByteSource* source, SourceLength length, std::int32_t wi
         most = static_cast<std::size_t>(length.count) + 1;
     }
     Buffer input(static_cast<unsigned char*>(HeapAllocate(most + 1)));
-    Buffer text(static_cast<unsigned char*>(HeapAllocate(Base64ChunkBound(most))));
-    if (input == nullptr || text == nullptr) {
+    Buffer text;  // taken when the sink has no room for the text in place
+    if (input == nullptr) {
         written.input.failure = LoadFailure::NoMemory;
         return written;
     }
@@ -171,9 +171,20 @@ PageWritten WriteBase64(ByteSource* source, SourceLength length, std::int32_t wi
             return written;
         }
         left -= got;
-        char* out = reinterpret_cast<char*>(text.get());
+        char* room = sink->Room(Base64ChunkBound(most));
+        if (room == nullptr && text == nullptr) {
+            text.reset(static_cast<unsigned char*>(HeapAllocate(Base64ChunkBound(most))));
+            if (text == nullptr) {
+                written.input.failure = LoadFailure::NoMemory;
+                return written;
+            }
+        }
+        char* out = room != nullptr ? room : reinterpret_cast<char*>(text.get());
         char* end = EncodeBase64Chunk(&stream, input.get(), static_cast<std::size_t>(got), last, out);
-        if (!sink->Write(out, static_cast<std::size_t>(end - out))) {
+        const auto made = static_cast<std::size_t>(end - out);
+        if (room != nullptr) {
+            sink->Commit(made);
+        } else if (!sink->Write(out, made)) {
             written.sinkFailed = true;
             return written;
         }

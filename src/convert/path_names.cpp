@@ -1,6 +1,8 @@
 #include "convert/path_names.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "convert/image_types.h"
@@ -9,13 +11,25 @@
 namespace {
 
 // Grown to fit: a Windows name alone may take 765 bytes of UTF-8, and a
-// piece cut short would lose its end in the middle of a character.
-std::string extensionBuffer;
-std::string fileNameBuffer;
+// piece cut short would lose its end in the middle of a character. Plain
+// blocks, kept for the process: nothing to construct or destroy around main.
+struct PieceBuffer {
+    char* text;
+    std::size_t capacity;
+};
+PieceBuffer extensionBuffer{nullptr, 0};
+PieceBuffer fileNameBuffer{nullptr, 0};
 
-char* Hold(std::string* buffer, const char* text) {
-    buffer->assign(text);
-    return &(*buffer)[0];
+char* Hold(PieceBuffer* buffer, const char* text) {
+    const std::size_t size = std::strlen(text) + 1;
+    if (size > buffer->capacity) {
+        char* grown = static_cast<char*>(std::realloc(buffer->text, size));
+        if (grown == nullptr) throw std::bad_alloc();
+        buffer->text = grown;
+        buffer->capacity = size;
+    }
+    std::memcpy(buffer->text, text, size);
+    return buffer->text;
 }
 
 }  // namespace
