@@ -53,12 +53,8 @@ std::int64_t KnownCount(const PageJob& job) {
 
 // Reads the input whole and closes it at once: Windows puts no file in the
 // place of one still open.
-LoadOutcome ReadWhole(PageJob* job) {
+LoadOutcome CopyInputToMemory(PageJob* job) {
     RunInput& input = *job->input;
-    if (!input.page.stream && !input.headRead) {
-        job->wholeCount = input.page.size;
-        return ReadAll(&input.page, &job->whole);
-    }
     LoadOutcome read =
         ReadInputWhole(&input.page, input.head, input.largest, &job->whole, &job->wholeCount);
     // A file that grew past the limit was changed, whatever it holds now.
@@ -71,7 +67,7 @@ LoadOutcome ReadWhole(PageJob* job) {
 // closed the same way.
 bool LoadWhole(PageJob* job) {
     LoadOutcome read;
-    if (job->whole == nullptr) read = ReadWhole(job);
+    if (job->whole == nullptr) read = CopyInputToMemory(job);
     if (read.failure == LoadFailure::None) read = ConfirmUnchanged(job->input->page);
     CloseInput(&job->input->page);
     if (read.failure == LoadFailure::None) return true;

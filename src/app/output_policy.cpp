@@ -34,7 +34,7 @@ OutputPlan Treatment(const OutputFacts& facts) {
     if (kind == PlatformTargetKind::Unknown) return Refused(OutputRefusal::Unknown);
     if (kind == PlatformTargetKind::Missing) return Plain(OutputAction::CreateFile);
     // Every entry, whatever it is, is the user's until "/Y" says otherwise.
-    if (!facts.overwrite) return Plain(OutputAction::AlreadyExists);
+    if (!facts.overwrite) return Plain(OutputAction::Exists);
     switch (kind) {
         case PlatformTargetKind::File: return PlanReplacement(facts);
         case PlatformTargetKind::DanglingLink:

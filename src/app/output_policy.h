@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 
 enum class OutputAction {
-    AlreadyExists,  // an entry is there and "/Y" was not given
+    Exists,         // an entry is there and "/Y" was not given
     Refuse,         // no page can go there; OutputPlan::refusal says why
     WriteDirectly,  // a stream or a device, which no temporary file can stand for
     CreateFile,     // a temporary file, put in place without replacing anything

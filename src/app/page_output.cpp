@@ -184,7 +184,7 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
     }
     output->plan = PlanOutput(facts);
     OutputOutcome outcome;
-    if (output->plan.action == OutputAction::AlreadyExists) {
+    if (output->plan.action == OutputAction::Exists) {
         outcome.status = OutputStatus::Exists;
     } else if (output->plan.action == OutputAction::Refuse) {
         outcome = Refusal(*output, writeRefusal);

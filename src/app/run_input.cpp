@@ -32,7 +32,8 @@ void SayReading(const RunSettings& settings, const RunInput& input) {
     }
 }
 
-bool Failed(const RunInput& input, const LoadOutcome& outcome) {
+// Says why the input gives no page; false, for the caller to return.
+bool ReportFailure(const RunInput& input, const LoadOutcome& outcome) {
     ReportLoadFailure(input.shown, outcome, input.largest);
     return false;
 }
@@ -108,7 +109,6 @@ LoadOutcome CheckSize(const RunInput& input, bool tooLargeForAny) {
 // The first bytes come before anything is written; they tell the type and
 // size, and the texts are made again with the size.
 LoadOutcome ReadInputHead(const RunSettings& settings, RunInput* input) {
-    input->headRead = true;
     LoadOutcome outcome = ReadHead(&input->page, &input->head);
     if (outcome.failure != LoadFailure::None) return outcome;
     const ImageBytes bytes{input->head.bytes, input->head.count};
@@ -128,7 +128,7 @@ bool PrepareByName(const RunSettings& settings, const std::string& extension, Ru
     if (outcome.failure == LoadFailure::None) outcome = Open(input);
     if (outcome.failure == LoadFailure::None) outcome = ReadInputHead(settings, input);
     if (outcome.failure == LoadFailure::None) outcome = CheckSize(*input, false);
-    return outcome.failure == LoadFailure::None || Failed(*input, outcome);
+    return outcome.failure == LoadFailure::None || ReportFailure(*input, outcome);
 }
 
 // No extension: the first bytes name the type. An input that cannot be
@@ -145,7 +145,7 @@ bool PrepareByBytes(const RunSettings& settings, RunInput* input) {
     }
     SayReading(settings, *input);
     if (outcome.failure == LoadFailure::None) outcome = CheckSize(*input, tooLarge);
-    return outcome.failure == LoadFailure::None || Failed(*input, outcome);
+    return outcome.failure == LoadFailure::None || ReportFailure(*input, outcome);
 }
 
 }  // namespace

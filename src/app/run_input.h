@@ -24,7 +24,6 @@ struct RunInput {
     // give the type where the name gives none, the image's size, and show
     // an empty stream.
     InputHead head;
-    bool headRead = false;
     // The type read from the bytes: where the name gives none.
     bool typeFromBytes = false;
     SniffedType sniffed{nullptr, false};

@@ -10,7 +10,7 @@
 namespace {
 
 // Reads exactly `count` bytes and then confirms the end of the file.
-LoadOutcome ReadWhole(PlatformInputFile* file, unsigned char* block, std::int32_t count,
+LoadOutcome ReadExactly(PlatformInputFile* file, unsigned char* block, std::int32_t count,
                       bool confirmEnd) {
     std::size_t done = 0;
     while (done < static_cast<std::size_t>(count)) {
@@ -116,13 +116,18 @@ void CloseInput(PageInput* input) {
     input->file = nullptr;
 }
 
+namespace {
+
+// Reads the whole input into a new block followed by one zero byte
+// (released with std::free) and, unless it is limited, confirms that the
+// file ends there.
 LoadOutcome ReadAll(PageInput* input, unsigned char** bytes) {
     const auto size = static_cast<std::size_t>(input->size);
     auto* block = static_cast<unsigned char*>(HeapAllocateZeroed(size + 1));
     if (block == nullptr) return {LoadFailure::NoMemory, 0};
     PlatformPrepareLargeBlock(block, size + 1);
     const LoadOutcome read =
-        ReadWhole(input->file, block, static_cast<std::int32_t>(size), !input->limited);
+        ReadExactly(input->file, block, static_cast<std::int32_t>(size), !input->limited);
     if (read.failure != LoadFailure::None) {
         std::free(block);
         return read;
@@ -130,6 +135,8 @@ LoadOutcome ReadAll(PageInput* input, unsigned char** bytes) {
     *bytes = block;
     return read;
 }
+
+}  // namespace
 
 std::int64_t FileSource::Read(unsigned char* bytes, std::size_t count, unsigned long* error) {
     std::size_t got = 0;

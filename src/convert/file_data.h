@@ -50,10 +50,6 @@ void CloseInput(PageInput* input);
 // (its size, modification or change time differ): a page read meanwhile
 // may mix old and new bytes. A stream has nothing to compare and passes.
 [[nodiscard]] LoadOutcome ConfirmUnchanged(const PageInput& input);
-// Reads the whole input into a new block followed by one zero byte
-// (released with std::free) and, unless it is limited, confirms that the
-// file ends there.
-[[nodiscard]] LoadOutcome ReadAll(PageInput* input, unsigned char** bytes);
 
 // An open input file as a source of bytes.
 class FileSource : public ByteSource {

@@ -16,8 +16,11 @@ namespace {
 const char kMorePrompt[] = "-- More (PgUp, PgDn, Home, End, Esc quits) --";
 const char kEndPrompt[] = "-- End - ESC to Close --";
 constexpr std::int32_t kEndPromptAttribute = 0x70;
-constexpr std::int32_t kClosed = -1;
-constexpr std::int32_t kLost = -2;  // a write failed: nothing more can be shown
+// What the viewer's steps give besides a line to show: the reader closed
+// it, or a write failed and nothing more can be shown (what PageText gives
+// then too).
+constexpr std::int32_t kClosed = -2;
+constexpr std::int32_t kLost = kPageOutputLost;
 
 // A screenful leaves two rows for the prompt; a window too small for that
 // still gets screenfuls of one line.

@@ -40,13 +40,13 @@ const Row kRows[] = {
     {Kind::Missing, false, true, true, kPlain, Action::CreateFile, Refusal::None, false, false, false},
     {Kind::Missing, true, false, true, kPlain, Action::CreateFile, Refusal::None, false, false, false},
     // Every entry needs "/Y", whatever it is.
-    {Kind::File, false, true, true, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
-    {Kind::File, false, true, true, kOwnersLost, Action::AlreadyExists, Refusal::None, false, false, false},
-    {Kind::DanglingLink, false, true, true, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
-    {Kind::DanglingLink, false, false, true, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
-    {Kind::OwnStream, false, true, true, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
-    {Kind::Device, false, true, true, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
-    {Kind::Folder, false, true, true, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
+    {Kind::File, false, true, true, kPlain, Action::Exists, Refusal::None, false, false, false},
+    {Kind::File, false, true, true, kOwnersLost, Action::Exists, Refusal::None, false, false, false},
+    {Kind::DanglingLink, false, true, true, kPlain, Action::Exists, Refusal::None, false, false, false},
+    {Kind::DanglingLink, false, false, true, kPlain, Action::Exists, Refusal::None, false, false, false},
+    {Kind::OwnStream, false, true, true, kPlain, Action::Exists, Refusal::None, false, false, false},
+    {Kind::Device, false, true, true, kPlain, Action::Exists, Refusal::None, false, false, false},
+    {Kind::Folder, false, true, true, kPlain, Action::Exists, Refusal::None, false, false, false},
     // A replaced file: durable before the old one goes, its metadata kept.
     {Kind::File, true, true, true, kPlain, Action::ReplaceFile, Refusal::None, true, true, false},
     {Kind::File, true, false, true, kPlain, Action::ReplaceFile, Refusal::None, true, true, false},
@@ -66,7 +66,7 @@ const Row kRows[] = {
     // would ask nothing of the file itself.
     {Kind::File, true, true, false, kPlain, Action::Refuse, Refusal::NotWritable, false, false, false},
     {Kind::File, true, true, false, kOwnersLost, Action::Refuse, Refusal::NotWritable, false, false, false},
-    {Kind::File, false, true, false, kPlain, Action::AlreadyExists, Refusal::None, false, false, false},
+    {Kind::File, false, true, false, kPlain, Action::Exists, Refusal::None, false, false, false},
     // A dangling link keeps pointing where it did, or is left alone.
     {Kind::DanglingLink, true, true, true, kPlain, Action::CreateFile, Refusal::None, false, false, false},
     {Kind::DanglingLink, true, false, true, kPlain, Action::Refuse, Refusal::DanglingLinkKept, false, false, false},

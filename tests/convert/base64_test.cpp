@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/encoder_loops.h"
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 
 namespace {
 

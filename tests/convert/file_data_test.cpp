@@ -68,7 +68,7 @@ TEST(LoadFileData, LoadsTheWholeFileFollowedByAZeroByte) {
     Release(&data);
 }
 
-TEST(LoadFileData, NothingLoadedGivesNoBlock) {
+TEST(LoadFileData, NothingLoadedGivesNoData) {
     TempDir dir;
     dir.Write("empty.bin", "");
     dir.Write("one.bin", "1");

@@ -21,13 +21,13 @@ TEST(ImageTypeToken, SvgGetsItsRegisteredTypeAndNothingElseChanges) {
     EXPECT_EQ(ImageTypeToken(nullptr), nullptr);
 }
 
-TEST(ImageTypeToken, TheBlockOfAnSvgFileDeclaresImageSvgXml) {
+TEST(ImageTypeToken, ThePageOfAnSvgFileDeclaresImageSvgXml) {
     const TempDir dir;
     const std::string path = dir.Write("dot.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
-    char* block = BuildInlineImage(path.c_str(), 72);
-    ASSERT_NE(block, nullptr);
-    const std::string text = block;
-    std::free(block);
+    char* page = BuildInlineImage(path.c_str(), 72);
+    ASSERT_NE(page, nullptr);
+    const std::string text = page;
+    std::free(page);
     EXPECT_NE(text.find("src=\"data:image/svg+xml;base64,PHN2Zy"), std::string::npos) << text;
 }
 

@@ -5,40 +5,40 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 std::string Build(const std::string& path, int width) {
-    char* block = BuildInlineImage(path.c_str(), width);
-    std::string text = block ? std::string(block) : std::string("<null>");
-    std::free(block);
+    char* page = BuildInlineImage(path.c_str(), width);
+    std::string text = page ? std::string(page) : std::string("<null>");
+    std::free(page);
     return text;
 }
 
 }  // namespace
 
-TEST(BuildInlineImage, BlockHoldsTheEightPiecesInOrder) {
+TEST(BuildInlineImage, PageHoldsTheEightPiecesInOrder) {
     TempDir dir;
     const std::string bytes = "\x89PNG\r\n\x1a\nsome image bytes";
     const std::string path = dir.Write("pixel.png", bytes);
-    EXPECT_EQ(Build(path, 72), ReferenceBlock(path, "pixel.png", "png", bytes, 72));
-    EXPECT_EQ(Build(path, 8), ReferenceBlock(path, "pixel.png", "png", bytes, 8));
+    EXPECT_EQ(Build(path, 72), ReferencePage(path, "pixel.png", "png", bytes, 72));
+    EXPECT_EQ(Build(path, 8), ReferencePage(path, "pixel.png", "png", bytes, 8));
 }
 
 TEST(BuildInlineImage, TypeTokenKeepsTheLetterCaseOfThePath) {
     TempDir dir;
     const std::string path = dir.Write("UP.JPG", "abc");
-    EXPECT_EQ(Build(path, 72), ReferenceBlock(path, "UP.JPG", "JPG", "abc", 72));
+    EXPECT_EQ(Build(path, 72), ReferencePage(path, "UP.JPG", "JPG", "abc", 72));
 }
 
 TEST(BuildInlineImage, FullLastLinePutsTheTailOnItsOwnLine) {
     TempDir dir;
     const std::string bytes(54, '\x07');
     const std::string path = dir.Write("a.gif", bytes);
-    const std::string block = Build(path, 72);
-    EXPECT_NE(block.find(ReferenceBase64(bytes, 0, "") + "\r\n\"/>\r\n</body></html>\r\n"),
+    const std::string page = Build(path, 72);
+    EXPECT_NE(page.find(ReferenceBase64(bytes, 0, "") + "\r\n\"/>\r\n</body></html>\r\n"),
               std::string::npos);
 }
 
@@ -46,7 +46,7 @@ TEST(BuildInlineImage, WidthZeroKeepsTheTextOnTheImageLine) {
     TempDir dir;
     const std::string bytes(300, 'z');
     const std::string path = dir.Write("a.bmp", bytes);
-    EXPECT_EQ(Build(path, 0), ReferenceBlock(path, "a.bmp", "bmp", bytes, 0));
+    EXPECT_EQ(Build(path, 0), ReferencePage(path, "a.bmp", "bmp", bytes, 0));
 }
 
 TEST(BuildInlineImage, LongPathsAreNeverCut) {
@@ -56,7 +56,7 @@ TEST(BuildInlineImage, LongPathsAreNeverCut) {
     const std::string name = std::string(240 - dir.path().size() - 5, 'n') + ".png";
     const std::string path = dir.Write(name, "xyz");
     ASSERT_EQ(path.size(), 240u);
-    EXPECT_EQ(Build(path, 72), ReferenceBlock(path, name, "png", "xyz", 72));
+    EXPECT_EQ(Build(path, 72), ReferencePage(path, name, "png", "xyz", 72));
 }
 
 // Not on Windows: a Windows file name cannot hold < > or a double quote.
@@ -64,16 +64,16 @@ TEST(BuildInlineImage, LongPathsAreNeverCut) {
 TEST(BuildInlineImage, NameAltAndTypeAreEscaped) {
     TempDir dir;
     const std::string path = dir.Write("a<b>&\"c'.x<y", "xyz");
-    const std::string block = Build(path, 72);
-    EXPECT_NE(block.find("File: a&lt;b&gt;&amp;&quot;c&#39;.x&lt;y<p>"), std::string::npos);
-    EXPECT_NE(block.find("alt=\"Inline image: " + dir.path() +
+    const std::string page = Build(path, 72);
+    EXPECT_NE(page.find("File: a&lt;b&gt;&amp;&quot;c&#39;.x&lt;y<p>"), std::string::npos);
+    EXPECT_NE(page.find("alt=\"Inline image: " + dir.path() +
                          "/a&lt;b&gt;&amp;&quot;c&#39;.x&lt;y\" src=\"data:image/x&lt;y;base64,eHl6\"/>"),
               std::string::npos)
-        << block;
+        << page;
 }
 #endif
 
-TEST(BuildInlineImage, NoBlockWithoutBytes) {
+TEST(BuildInlineImage, NoPageWithoutBytes) {
     TempDir dir;
     dir.Write("empty.png", "");
     EXPECT_EQ(Build("", 72), "<null>");

@@ -7,7 +7,7 @@
 
 #include "convert/base64.h"
 #include "support/encoder_loops.h"
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(WritePage, ChunkedPagesMatchTheReference) {
             const std::string bytes = Bytes(length);
             for (std::int32_t width = -1; width <= 80; ++width) {
                 const std::string expected =
-                    ReferenceBlock("dir/a.png", "a.png", "png", bytes, ReferenceLineWidth(width));
+                    ReferencePage("dir/a.png", "a.png", "png", bytes, ReferenceLineWidth(width));
                 for (const std::size_t chunk : {std::size_t{3}, std::size_t{12}, std::size_t{100}, kPageChunk}) {
                     TrickleSource source(bytes, chunk == 12 ? 5 : bytes.size() + 1);
                     StringSink sink;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/tool_output.h"
@@ -39,15 +39,15 @@ TEST_F(Conversion, SampleToStandardOutput) {
     CopySample("bullet.jpg");
     const ProcessResult run = Run({"bullet.jpg"});
     EXPECT_EQ(run.out, Stdout(Banner() + Reading("bullet.jpg") +
-                              ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\n"));
+                              ReferencePage("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\n"));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 1);
 }
 
-TEST_F(Conversion, QuietRunWritesTheBlockAlone) {
+TEST_F(Conversion, QuietRunWritesThePageAlone) {
     CopySample("b.PNG");
     const ProcessResult run = Run({"/q", "b.PNG", "/w:5"});
-    EXPECT_EQ(run.out, Stdout(ReferenceBlock("b.PNG", "b.PNG", "PNG", Sample(), 8) + "\n"));
+    EXPECT_EQ(run.out, Stdout(ReferencePage("b.PNG", "b.PNG", "PNG", Sample(), 8) + "\n"));
     EXPECT_EQ(run.exitCode, 1);
 }
 
@@ -57,7 +57,7 @@ TEST_F(Conversion, ToAFileWithCrLf) {
     EXPECT_EQ(run.out, Stdout(Banner() + Reading("bullet.jpg") + Wrote("out.htm")));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"),
-              ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\r\n");
+              ReferencePage("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\r\n");
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bullet.jpg", "out.htm"}));
 }
 
@@ -78,7 +78,7 @@ TEST_F(Conversion, ExistingOutputNeedsOverwrite) {
     EXPECT_EQ(run.out, Stdout(Banner() + Reading("bullet.jpg") + Wrote("out.htm")));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(dir / "out.htm"),
-              ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\r\n");
+              ReferencePage("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72) + "\r\n");
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bullet.jpg", "out.htm"}));
     if (!kUnderWine) {  // Windows files carry no POSIX permission bits to keep
         struct stat info;
@@ -93,7 +93,7 @@ TEST_F(Conversion, LongPagesReplaceFilesWhole) {
     std::string bytes((9u << 20) + 5, '\0');
     for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>(at * 7 + at / 251);
     dir.Write("long.png", bytes);
-    const std::string page = ReferenceBlock("long.png", "long.png", "png", bytes, 72) + "\r\n";
+    const std::string page = ReferencePage("long.png", "long.png", "png", bytes, 72) + "\r\n";
     dir.Write("old.htm", std::string(20u << 20, 'o'));
     for (const std::string output : {"old.htm", "new.htm"}) {
         const ProcessResult run = Run({"long.png", output, "/y", "/q"});
@@ -111,7 +111,7 @@ TEST_F(Conversion, ConvertingAFileOntoItself) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(ReadFileBytes(dir / "self.jpg"),
-              ReferenceBlock("self.jpg", "self.jpg", "jpg", bytes, 72) + "\r\n");
+              ReferencePage("self.jpg", "self.jpg", "jpg", bytes, 72) + "\r\n");
 }
 
 // Each accepted extension, in any letter case, passes the type check: the
@@ -152,7 +152,7 @@ TEST_F(Conversion, AcceptedExtensions) {
               std::string::npos);
     EXPECT_EQ(Run({"missing"}).out, Stdout(Banner() + Reading("missing")));
     CopySample("jpeg");
-    EXPECT_EQ(Run({"jpeg", "/q"}).out, Stdout(ReferenceBlock("jpeg", "jpeg", "jpeg", Sample(), 72) + "\n"));
+    EXPECT_EQ(Run({"jpeg", "/q"}).out, Stdout(ReferencePage("jpeg", "jpeg", "jpeg", Sample(), 72) + "\n"));
 }
 
 // Both streams in one file, as `pixsling missing.jpg > log 2>&1` has them:
@@ -209,7 +209,7 @@ TEST_F(Conversion, InputsOfEdgeSizes) {
     for (const std::string& bytes : {std::string(1, '\xff'), std::string(54, 'L'), std::string(55, 'L')}) {
         dir.Write("edge.gif", bytes);
         EXPECT_EQ(Run({"edge.gif", "/q"}).out,
-                  Stdout(ReferenceBlock("edge.gif", "edge.gif", "gif", bytes, 72) + "\n"))
+                  Stdout(ReferencePage("edge.gif", "edge.gif", "gif", bytes, 72) + "\n"))
             << bytes.size();
     }
 }
@@ -230,14 +230,14 @@ TEST_F(Conversion, ArgumentErrors) {
 TEST_F(Conversion, AbsoluteAndLongPaths) {
     const std::string absolute = CopySample("abs.jpg");
     EXPECT_EQ(Run({absolute, "/q"}).out,
-              ReferenceBlock(absolute, "abs.jpg", "jpg", Sample(), 72) + "\n");
+              ReferencePage(absolute, "abs.jpg", "jpg", Sample(), 72) + "\n");
     const std::string folder = std::string(150, 'd') + "/" + std::string(100, 'e');
     std::filesystem::create_directories(dir / folder);
     const std::string path = folder + "/" + std::string(46, 'l') + ".gif";
     ASSERT_EQ(path.size(), 302u);
     CopySample(path);
     EXPECT_EQ(Run({path, "/q"}).out,
-              ReferenceBlock(path, std::string(46, 'l') + ".gif", "gif", Sample(), 72) + "\n");
+              ReferencePage(path, std::string(46, 'l') + ".gif", "gif", Sample(), 72) + "\n");
 }
 #endif
 
@@ -256,9 +256,9 @@ TEST_F(Conversion, MarkupInTheNameIsEscaped) {
 TEST_F(Conversion, HugeWidthsSaturate) {
     CopySample("w.ico");
     EXPECT_EQ(Run({"w.ico", "/q", "/W:99999999999"}).out,
-              Stdout(ReferenceBlock("w.ico", "w.ico", "ico", Sample(), 0) + "\n"));
+              Stdout(ReferencePage("w.ico", "w.ico", "ico", Sample(), 0) + "\n"));
     EXPECT_EQ(Run({"w.ico", "/q", "/W:-99999999999"}).out,
-              Stdout(ReferenceBlock("w.ico", "w.ico", "ico", Sample(), 0) + "\n"));
+              Stdout(ReferencePage("w.ico", "w.ico", "ico", Sample(), 0) + "\n"));
 }
 
 TEST_F(Conversion, UnwritableOutputIsReportedAndLosesNothing) {
@@ -312,14 +312,14 @@ TEST_F(Conversion, LostStandardOutputIsReported) {
 // descriptor: every message would then land in it, the page included.
 TEST_F(Conversion, ClosedStandardDescriptorsNeverReachThePage) {
     CopySample("bullet.jpg");
-    const std::string page = ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72);
+    const std::string page = ReferencePage("bullet.jpg", "bullet.jpg", "jpg", Sample(), 72);
     for (const std::string closing : {">&- 2>&-", "<&- >&- 2>&-", "<&- 2>&-", "<&- >&-"}) {
         for (const std::string extra : {"", "/y /w:4"}) {
             std::filesystem::remove(dir / "out.htm");
             const std::string line = "\"$0\" bullet.jpg out.htm " + extra + " " + closing;
             const ProcessResult run = RunProcess({"/bin/sh", "-c", line, PIXSLING_BINARY}, dir.path());
             const std::string expected =
-                extra.empty() ? page : ReferenceBlock("bullet.jpg", "bullet.jpg", "jpg", Sample(), 4);
+                extra.empty() ? page : ReferencePage("bullet.jpg", "bullet.jpg", "jpg", Sample(), 4);
             EXPECT_EQ(ReadFileBytes(dir / "out.htm"), expected + "\r\n") << line;
             EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"bullet.jpg", "out.htm"})) << line;
             EXPECT_EQ(run.exitCode, 1) << line;
@@ -358,7 +358,7 @@ TEST_F(Conversion, LongPagesReachEveryKindOfStandardOutputWhole) {
                                               ? "(standard input)" : "in.png";
                 RunProcess({"/bin/sh", "-c", way, PIXSLING_BINARY, width}, dir.path());
                 EXPECT_EQ(ReadFileBytes(dir / "got"),
-                          ReferenceBlock(shown, shown, "png", input, width == "/w:0" ? 0 : 72) +
+                          ReferencePage(shown, shown, "png", input, width == "/w:0" ? 0 : 72) +
                               "\n")
                     << way << " " << width << ", " << size << " bytes";
                 EXPECT_EQ(ReadFileBytes(dir / "code"), "1\n") << way;
@@ -368,7 +368,7 @@ TEST_F(Conversion, LongPagesReachEveryKindOfStandardOutputWhole) {
 }
 
 // A sysfs file's size is a whole page, but it holds far fewer bytes.
-TEST_F(Conversion, AShortReadGivesNoBlock) {
+TEST_F(Conversion, AShortReadGivesNoPage) {
     const std::string path = "/sys/kernel/mm/transparent_hugepage/enabled";
     struct stat info;
     if (stat(path.c_str(), &info) != 0 || info.st_size <= 0) GTEST_SKIP() << "no sysfs file";

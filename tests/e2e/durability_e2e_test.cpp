@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
@@ -24,7 +24,7 @@ bool RunCommand(const std::vector<std::string>& command, const std::string& fold
 // The page of `path` as typed, followed by CR LF as in a file.
 std::string Page(const std::string& path, const std::string& bytes) {
     const std::string name = path.substr(path.rfind('/') + 1);
-    return ReferenceBlock(path, name, name.substr(name.rfind('.') + 1), bytes, 72) + "\r\n";
+    return ReferencePage(path, name, name.substr(name.rfind('.') + 1), bytes, 72) + "\r\n";
 }
 
 class RealFileSystems : public ::testing::Test {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/other_user.h"
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
@@ -21,7 +21,7 @@ namespace {
 std::string Page(const std::string& path, const std::string& bytes) {
     const std::string name = path.substr(path.rfind('/') + 1);
     const std::string type = name.substr(name.rfind('.') + 1);
-    return ReferenceBlock(path, name, type, bytes, 72);
+    return ReferencePage(path, name, type, bytes, 72);
 }
 
 
@@ -162,7 +162,7 @@ TEST_F(FileSafety, ALargeImageConvertsExactlyInBoundedMemory) {
         const std::string w = " /W:" + std::to_string(width);
         const ProcessResult run = Shell("ulimit -v 8000; exec \"$0\" big.jpg lim.htm /Y /Q" + w, dir.path());
         EXPECT_EQ(run.out + run.err, "") << width;
-        const std::string page = ReferenceBlock("big.jpg", "big.jpg", "jpg", bytes, width < 4 ? 0 : width);
+        const std::string page = ReferencePage("big.jpg", "big.jpg", "jpg", bytes, width < 4 ? 0 : width);
         EXPECT_TRUE(ReadFileBytes(dir / "lim.htm") == page + "\r\n") << width;
         const ProcessResult toStdout = Shell("ulimit -v 8000; exec \"$0\" big.jpg /Q" + w, dir.path());
         EXPECT_TRUE(toStdout.out == page + "\n") << width;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/tool_output.h"

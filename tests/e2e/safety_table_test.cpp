@@ -12,7 +12,7 @@
 
 #include "e2e/safety/run_row.h"
 #include "e2e/safety/safety_row.h"
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 #include "support/tool_output.h"
 
 // How gtest names a row in its messages.
@@ -57,7 +57,7 @@ std::string PageOf(const SafetyRow& row, const Scene& scene) {
     const std::string typed = Typed(row.input);
     const std::string name = row.input.substr(row.input.rfind('/') + 1);
     const std::string type = name.substr(name.rfind('.') + 1);
-    return ReferenceBlock(typed, name, type, ReadFileBytes(scene / row.input), 72) + "\r\n";
+    return ReferencePage(typed, name, type, ReadFileBytes(scene / row.input), 72) + "\r\n";
 }
 
 std::string ExpectedError(const SafetyRow& row) {

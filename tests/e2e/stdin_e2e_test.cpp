@@ -16,7 +16,7 @@
 
 #include "convert/page_writer.h"
 #include "e2e/input_runner.h"
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 #include "support/temp_dir.h"
 #include "support/tool_output.h"
 
@@ -40,7 +40,7 @@ std::string Expected(Form form, const std::string& path, const std::string& byte
                    ReferenceBase64(bytes, 72, "\r\n") + "\"/>";
         case Form::Page: break;
     }
-    return ReferenceBlock(path, name, "jpeg", bytes, 72);
+    return ReferencePage(path, name, "jpeg", bytes, 72);
 }
 
 std::vector<std::string> FormSwitches(Form form) {
@@ -358,7 +358,7 @@ TEST_F(StandardInput, ALoneDashAsOutputIsStandardOutput) {
     const std::string bytes = Sample();
     dir.Write("a.jpg", bytes);
     const ProcessResult run = Run({"a.jpg", "-", "/q"}, {InputKind::Pipe, ""});
-    EXPECT_EQ(run.out, Stdout(ReferenceBlock("a.jpg", "a.jpg", "jpg", bytes, 72) + "\n"));
+    EXPECT_EQ(run.out, Stdout(ReferencePage("a.jpg", "a.jpg", "jpg", bytes, 72) + "\n"));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 1);
     const ProcessResult both = Run({"-", "-", "/uri", "/q"}, {InputKind::Pipe, bytes});
@@ -367,5 +367,5 @@ TEST_F(StandardInput, ALoneDashAsOutputIsStandardOutput) {
     const ProcessResult sixth = Run({"a.jpg", "b.htm", "c", "d", "e", "-", "/q"}, {InputKind::Pipe, ""});
     EXPECT_EQ(sixth.out + sixth.err, "");
     EXPECT_EQ(sixth.exitCode, 1);
-    EXPECT_EQ(ReadFileBytes(dir / "b.htm"), ReferenceBlock("a.jpg", "a.jpg", "jpg", bytes, 72) + "\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "b.htm"), ReferencePage("a.jpg", "a.jpg", "jpg", bytes, 72) + "\r\n");
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 #include "term/pty_terminal.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
@@ -128,7 +128,7 @@ TEST_F(WindowsNames, UnicodeAndLongNamesInAndOut) {
         SCOPED_TRACE(item.typed);
         CopySample(item.typed);
         const std::string page =
-            ReferenceBlock(item.alt, item.name, TypeOf(item.typed), Sample(), 72);
+            ReferencePage(item.alt, item.name, TypeOf(item.typed), Sample(), 72);
         ProcessResult run = Run({item.typed});
         EXPECT_EQ(run.out, Stdout(Banner() + Reading(item.message) + page + "\n"));
         EXPECT_EQ(run.err, TypeWarning(item));
@@ -163,7 +163,7 @@ TEST_F(WindowsNames, TypeCheckAndSameFileOnUnicodeNames) {
     EXPECT_EQ(Run({name + ".JPG", name + ".JPG", "/y", "/q"}).out, "");
     const std::string references = "&#1046;&#1091;&#1082;.JPG";
     EXPECT_EQ(ReadFileBytes(dir / (name + ".JPG")),
-              ReferenceBlock(references, references, "JPG", bytes, 72) + "\r\n");
+              ReferencePage(references, references, "JPG", bytes, 72) + "\r\n");
 }
 
 namespace {
@@ -216,7 +216,7 @@ TEST_F(WindowsNames, AnInputReachedThroughALinkGivesTheWholePage) {
     CopySample("real.jpg");
     std::filesystem::create_symlink("real.jpg", dir / "link.jpg");
     const ProcessResult run = Run({"link.jpg", "/q"});
-    EXPECT_EQ(run.out, Stdout(ReferenceBlock("link.jpg", "link.jpg", "jpg", Sample(), 72) + "\n"));
+    EXPECT_EQ(run.out, Stdout(ReferencePage("link.jpg", "link.jpg", "jpg", Sample(), 72) + "\n"));
     EXPECT_EQ(run.err, "");
 }
 
@@ -235,7 +235,7 @@ TEST_F(WindowsNames, WildcardsOnlyWhereTyped) {
 // for missing nor written in place.
 TEST_F(WindowsNames, OutputTargets) {
     CopySample("in.jpg");
-    const std::string page = ReferenceBlock("in.jpg", "in.jpg", "jpg", Sample(), 72) + "\r\n";
+    const std::string page = ReferencePage("in.jpg", "in.jpg", "jpg", Sample(), 72) + "\r\n";
     const std::string deep = Folder(std::string(150, 'f') + "\\" + std::string(120, 'g'));
     struct Target {
         std::string typed;  // as given to the tool
@@ -297,7 +297,7 @@ TEST_F(WindowsNames, ReplacingKeepsTheHiddenAttribute) {
     ASSERT_EQ(RunProcess(show, dir.path()).out.substr(0, 5), "A   H");
     EXPECT_EQ(Run({"in.jpg", "hidden.htm", "/q", "/y"}).out, "");
     EXPECT_EQ(ReadFileBytes(dir / "hidden.htm"),
-              ReferenceBlock("in.jpg", "in.jpg", "jpg", Sample(), 72) + "\r\n");
+              ReferencePage("in.jpg", "in.jpg", "jpg", Sample(), 72) + "\r\n");
     EXPECT_EQ(RunProcess(show, dir.path()).out.substr(0, 5), "A   H");
 }
 

@@ -12,7 +12,7 @@
 #include "convert/file_data.h"
 #include "convert/inline_image.h"
 #include "fault/faulty_files.h"
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -103,7 +103,7 @@ TEST_F(FileFaults, OnlyAPermissionRefusalWritesInPlace) {
     const std::string output = dir.Write("out.htm", std::string(5000, 'o'));
     Faults().fault = FileFault::CreateDenied;
     EXPECT_EQ(Convert(input, output, 1), "");
-    EXPECT_EQ(ReadFileBytes(output), ReferenceBlock(input, "in.png", "png", "image bytes", 72) + "\r\n");
+    EXPECT_EQ(ReadFileBytes(output), ReferencePage(input, "in.png", "png", "image bytes", 72) + "\r\n");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(Convert(input, dir / "new.htm"), "");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), CannotWrite(dir / "new.htm", "Permission denied"));
@@ -114,7 +114,7 @@ TEST_F(FileFaults, WithoutAFaultTheTargetIsReplaced) {
     const std::string input = dir.Write("in.png", "image bytes");
     const std::string output = dir.Write("out.htm", "old");
     EXPECT_EQ(Convert(input, output, 1), "");
-    EXPECT_EQ(ReadFileBytes(output), ReferenceBlock(input, "in.png", "png", "image bytes", 72) + "\r\n");
+    EXPECT_EQ(ReadFileBytes(output), ReferencePage(input, "in.png", "png", "image bytes", 72) + "\r\n");
 }
 
 // Every allocation of a conversion, failed in turn (the file's block, the
@@ -123,7 +123,7 @@ TEST_F(FileFaults, WithoutAFaultTheTargetIsReplaced) {
 TEST_F(FileFaults, EveryFailedAllocationGivesNoPage) {
     const std::string bytes(100000, 'x');
     const std::string input = dir.Write("in.png", bytes);
-    const std::string page = ReferenceBlock(input, "in.png", "png", bytes, 72);
+    const std::string page = ReferencePage(input, "in.png", "png", bytes, 72);
     int failed = 0;
     for (int allocation = 1; allocation < 100; ++allocation) {
         const std::string output = dir.Write("out.htm", "keep me");
@@ -154,9 +154,9 @@ TEST_F(FileFaults, TheBuilderAndTheEncoderWithoutMemoryGiveNothing) {
     for (int allocation = 1; allocation <= 6; ++allocation) {
         Faults() = FaultPlan{};
         Faults().failingAllocation = allocation;
-        char* block = BuildInlineImage(input.c_str(), 72);
-        EXPECT_EQ(block, nullptr) << allocation;
-        std::free(block);
+        char* page = BuildInlineImage(input.c_str(), 72);
+        EXPECT_EQ(page, nullptr) << allocation;
+        std::free(page);
     }
     Faults() = FaultPlan{};
     Faults().failingAllocation = 1;

@@ -11,7 +11,7 @@
 #include "convert/base64.h"
 #include "convert/page_writer.h"
 #include "support/encoder_loops.h"
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void CheckPage(const std::string& bytes, int width, std::size_t chunk) {
     StringSink sink;
     if (!WritePage(names, &source, static_cast<std::int64_t>(bytes.size()), width, &sink, chunk)
              .Complete() ||
-        sink.text != ReferenceBlock("a.png", "a.png", "png", bytes, ReferenceLineWidth(width))) {
+        sink.text != ReferencePage("a.png", "a.png", "png", bytes, ReferenceLineWidth(width))) {
         std::abort();
     }
 }

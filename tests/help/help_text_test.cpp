@@ -42,14 +42,14 @@ TEST(HelpText, TitleAndWebsiteLines) {
     }
 }
 
-TEST(HelpText, ExampleIsTheBlockOfTheSampleImage) {
+TEST(HelpText, ExampleIsThePageOfTheSampleImage) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(PIXSLING_SAMPLES);
-    char* block = BuildInlineImage("bullet.jpg", 72);
+    char* page = BuildInlineImage("bullet.jpg", 72);
     std::filesystem::current_path(previous);
-    ASSERT_NE(block, nullptr);
-    const std::vector<std::string> lines = SplitLines(block);
-    std::free(block);
+    ASSERT_NE(page, nullptr);
+    const std::vector<std::string> lines = SplitLines(page);
+    std::free(page);
     ASSERT_EQ(lines.size(), 11u);
 
     const std::string opening = "<img alt=\"Inline image: bullet.jpg\" src=\"data:image/jpg;base64,";

@@ -1,4 +1,4 @@
-// The block the tool must make, spelled out independently of its code.
+// The page the tool must make, spelled out independently of its code.
 #pragma once
 
 #include <string>
@@ -13,5 +13,5 @@ std::string ReferenceBase64(const std::string& bytes, int width, const std::stri
 int ReferenceLineWidth(int width);
 
 // The page for a file whose path, name and type token need no escaping.
-std::string ReferenceBlock(const std::string& path, const std::string& name,
+std::string ReferencePage(const std::string& path, const std::string& name,
                            const std::string& type, const std::string& bytes, int width);

@@ -1,4 +1,4 @@
-#include "support/reference_block.h"
+#include "support/reference_page.h"
 
 std::string ReferenceBase64(const std::string& bytes, int width, const std::string& lineBreak) {
     static const char alphabet[] =
@@ -33,7 +33,7 @@ int ReferenceLineWidth(int width) {
     return rounded > 2147483647LL ? 0 : static_cast<int>(rounded);
 }
 
-std::string ReferenceBlock(const std::string& path, const std::string& name,
+std::string ReferencePage(const std::string& path, const std::string& name,
                            const std::string& type, const std::string& bytes, int width) {
     return "<html><head></head><body>\r\nFile: " + name + "<p>\r\n<img alt=\"Inline image: " +
            path + "\" src=\"data:image/" + type + ";base64," +
