@@ -58,6 +58,9 @@ mutate "a file read whole without the check of its end" src/convert/file_data.cp
   'PlatformReadInput(file, &extra, 1, &got);' \
   'PlatformReadInput(file, &extra, 0, &got);' \
   file_faults_test FileFaults.AFileThatChangedSizeGivesNoPage
+mutate "a file held whole in its head encoded without the check of its end" src/convert/page_writer.cpp \
+  'if (more >= 0) chunk->count += more;' '' \
+  file_faults_test FileFaults.AFileThatChangedSizeGivesNoPage
 mutate "SIGQUIT dropped from the signals that remove the temporary file" \
   src/platform/posix/ending_signals.cpp 'SIGHUP, SIGINT, SIGQUIT, SIGTERM' 'SIGHUP, SIGINT, SIGTERM' \
   safety_table_test TargetsAndFaults/SafetyTable.Row/MidWriteSIGQUIT

@@ -73,6 +73,13 @@ std::int64_t HeadedSource::Read(unsigned char* bytes, std::size_t count, unsigne
     return static_cast<std::int64_t>(got);
 }
 
+const unsigned char* HeadedSource::Take(std::size_t count) {
+    if (head_.count - taken_ < count) return nullptr;
+    const unsigned char* bytes = head_.bytes + taken_;
+    taken_ += count;
+    return bytes;
+}
+
 LoadOutcome ReadInputWhole(PageInput* input, const InputHead& head, std::int64_t most,
                             unsigned char** bytes, std::int64_t* count, std::int64_t* taken) {
     constexpr std::size_t kStep = 64 * 1024;

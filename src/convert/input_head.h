@@ -33,6 +33,7 @@ class HeadedSource : public ByteSource {
 public:
     HeadedSource(const InputHead& head, PlatformInputFile* file) : head_(head), file_(file) {}
     std::int64_t Read(unsigned char* bytes, std::size_t count, unsigned long* error) override;
+    const unsigned char* Take(std::size_t count) override;
 
 private:
     const InputHead& head_;

@@ -29,6 +29,13 @@ public:
     // (its system error code in `*error`).
     [[nodiscard]] virtual std::int64_t Read(unsigned char* bytes, std::size_t count,
                                             unsigned long* error) = 0;
+    // The next `count` bytes, taken as read, where the source holds them in
+    // memory already: they are encoded from there, not copied first. Null,
+    // and nothing taken, where it does not.
+    virtual const unsigned char* Take(std::size_t count) {
+        static_cast<void>(count);
+        return nullptr;
+    }
 };
 
 // The bytes of a block in memory.
@@ -36,6 +43,7 @@ class MemorySource : public ByteSource {
 public:
     MemorySource(const unsigned char* bytes, std::size_t count) : next_(bytes), left_(count) {}
     std::int64_t Read(unsigned char* bytes, std::size_t count, unsigned long* error) override;
+    const unsigned char* Take(std::size_t count) override;
 
 private:
     const unsigned char* next_;

@@ -130,6 +130,39 @@ struct SourceLength {
     bool exact;
 };
 
+struct Chunk {
+    const unsigned char* bytes = nullptr;
+    std::int64_t count = 0;
+};
+
+// The next chunk of an input: up to `wanted` bytes, from where the source
+// holds them, else read into `input`, which is taken at the first such read.
+// An exact source's last chunk held in memory still reads the byte past its
+// end, which must not be there. False when the read or the buffer fails.
+bool NextChunk(ByteSource* source, SourceLength length, std::int64_t left, std::size_t wanted,
+               std::size_t most, Buffer* input, Chunk* chunk, LoadOutcome* failure) {
+    const std::size_t held = length.exact ? std::min<std::size_t>(wanted, left) : 0;
+    chunk->bytes = held > 0 ? source->Take(held) : nullptr;
+    if (chunk->bytes != nullptr) {
+        chunk->count = static_cast<std::int64_t>(held);
+        if (held == wanted) return true;
+        unsigned char past = 0;
+        const std::int64_t more = ReadFull(source, &past, 1, &failure->systemError);
+        if (more >= 0) chunk->count += more;
+        if (more < 0) failure->failure = LoadFailure::ReadFailed;
+        return more >= 0;
+    }
+    if (*input == nullptr) input->reset(static_cast<unsigned char*>(HeapAllocate(most + 1)));
+    if (*input == nullptr) {
+        failure->failure = LoadFailure::NoMemory;
+        return false;
+    }
+    chunk->bytes = input->get();
+    chunk->count = ReadFull(source, input->get(), wanted, &failure->systemError);
+    if (chunk->count < 0) failure->failure = LoadFailure::ReadFailed;
+    return chunk->count >= 0;
+}
+
 // The Base64 text, a chunk at a time through two reused buffers.
 PageWritten WriteBase64(ByteSource* source, SourceLength length, std::int32_t width, PageSink* sink,
                         std::size_t chunk) {
@@ -142,12 +175,8 @@ PageWritten WriteBase64(ByteSource* source, SourceLength length, std::int32_t wi
     if (length.exact && length.count < static_cast<std::int64_t>(chunk)) {
         most = static_cast<std::size_t>(length.count) + 1;
     }
-    Buffer input(static_cast<unsigned char*>(HeapAllocate(most + 1)));
-    Buffer text;  // taken when the sink has no room for the text in place
-    if (input == nullptr) {
-        written.input.failure = LoadFailure::NoMemory;
-        return written;
-    }
+    Buffer input;  // taken when the source holds no chunk in memory
+    Buffer text;   // taken when the sink has no room for the text in place
     Base64Stream stream = StartBase64Stream(width, 1);
     std::int64_t left = length.count;
     for (bool last = false; !last;) {
@@ -156,11 +185,11 @@ PageWritten WriteBase64(ByteSource* source, SourceLength length, std::int32_t wi
         // longer than it may be.
         const std::size_t wanted = left < static_cast<std::int64_t>(chunk)
                                        ? static_cast<std::size_t>(left) + 1 : chunk;
-        const std::int64_t got = ReadFull(source, input.get(), wanted, &written.input.systemError);
-        if (got < 0) {
-            written.input.failure = LoadFailure::ReadFailed;
+        Chunk next;
+        if (!NextChunk(source, length, left, wanted, most, &input, &next, &written.input)) {
             return written;
         }
+        const std::int64_t got = next.count;
         last = got < static_cast<std::int64_t>(wanted);
         if (got > left) {
             written.input = {length.exact ? LoadFailure::Changed : LoadFailure::TooLarge, 0};
@@ -180,7 +209,7 @@ PageWritten WriteBase64(ByteSource* source, SourceLength length, std::int32_t wi
             }
         }
         char* out = room != nullptr ? room : reinterpret_cast<char*>(text.get());
-        char* end = EncodeBase64Chunk(&stream, input.get(), static_cast<std::size_t>(got), last, out);
+        char* end = EncodeBase64Chunk(&stream, next.bytes, static_cast<std::size_t>(got), last, out);
         const auto made = static_cast<std::size_t>(end - out);
         if (room != nullptr) {
             sink->Commit(made);
@@ -309,6 +338,14 @@ bool MakeCssTexts(const char* path, const PageOptions& options, PageNames* names
 }
 
 }  // namespace
+
+const unsigned char* MemorySource::Take(std::size_t count) {
+    if (left_ < count) return nullptr;
+    const unsigned char* bytes = next_;
+    next_ += count;
+    left_ -= count;
+    return bytes;
+}
 
 std::int64_t MemorySource::Read(unsigned char* bytes, std::size_t count, unsigned long*) {
     const std::size_t taken = std::min(count, left_);
