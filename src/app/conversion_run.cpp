@@ -219,8 +219,7 @@ std::size_t StandardOutputChunk(const PageJob& job) {
 // A failure once the page has begun cannot take it back: it is reported, so
 // that what came out is never passed off as a page. Standard output that
 // appends to the input itself would feed the page back into the read.
-bool WriteToStandardOutput(PageJob& job) {
-    StandardOutputSink sink;
+bool WriteStandardOutputPage(PageJob& job, StandardOutputSink& sink) {
     const bool appendsToInput =
         job.input->page.file != nullptr && PlatformInputIsStandardOutput(job.input->page.file);
     if (appendsToInput && !LoadWhole(&job)) return false;
@@ -231,9 +230,17 @@ bool WriteToStandardOutput(PageJob& job) {
            std::ferror(stdout) == 0;
 }
 
+bool WriteToStandardOutput(PageJob& job, bool* lost) {
+    StandardOutputSink sink;
+    const bool written = WriteStandardOutputPage(job, sink);
+    *lost = sink.Lost();
+    return written;
+}
+
 }  // namespace
 
-int RunConversion(const RunSettings& settings) {
+int RunConversion(const RunSettings& settings, bool* pageLost) {
+    bool lost = false;
     if (settings.positionalCount == 0) {
         std::printf("ERROR: No input file - use Pixsling /? for help\n");
         return kExitNoPage;
@@ -245,15 +252,16 @@ int RunConversion(const RunSettings& settings) {
     if (written) {
         PageJob job{&settings, &input, input.whole, input.wholeCount};
         input.whole = nullptr;
-        written = OutputPath(settings) != nullptr ? WriteToFile(job) : WriteToStandardOutput(job);
+        written = OutputPath(settings) != nullptr ? WriteToFile(job) : WriteToStandardOutput(job, &lost);
         std::free(job.whole);
     }
     CloseInput(&input.page);
+    if (pageLost != nullptr) *pageLost = lost;
     return written ? kExitWritten : kExitNoPage;
 }
 
-bool ReportLostStandardOutput() {
-    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && !StandardOutputLost()) return false;
+bool ReportLostStandardOutput(bool pageLost) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && !pageLost) return false;
     std::fprintf(stderr, "ERROR: Cannot write to standard output\n");
     return true;
 }

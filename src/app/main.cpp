@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     const ArgumentsOutcome outcome =
         argc < 2 ? ArgumentsOutcome::Help : ReadArguments(argc, argv, &settings);
     int code = kExitNoPage;
+    bool pageLost = false;
     switch (outcome) {
         case ArgumentsOutcome::Help:
             code = ShowHelp(HelpText, kHelpLineCount, kTitleBarColour) == 0 ? kExitShown : kExitNoPage;
@@ -27,11 +28,11 @@ int main(int argc, char** argv) {
             std::printf(": use Pixsling /? for help\n");
             break;
         case ArgumentsOutcome::Convert:
-            code = RunConversion(settings);
+            code = RunConversion(settings, &pageLost);
             break;
     }
     // Whatever the outcome, output that never arrived is reported. A page
     // that reached its file is still a page: only the messages were lost.
-    if (ReportLostStandardOutput() && code != kExitWritten) code = kExitNoPage;
+    if (ReportLostStandardOutput(pageLost) && code != kExitWritten) code = kExitNoPage;
     return code;
 }

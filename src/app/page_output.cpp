@@ -24,26 +24,31 @@ private:
 // Numbers that differ between runs and between attempts, from the clocks
 // and where this run's stack lies. Guessing them gains nothing: a temporary
 // file is never made over an entry that is there.
-std::uint32_t NextTemporaryNumber() {
-    static std::uint64_t state = 0;
-    if (state == 0) {
-        int here = 0;
+class TemporaryNumbers {
+public:
+    TemporaryNumbers() {
         const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
         const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
-        state = ((static_cast<std::uint64_t>(wall) << 20) ^ static_cast<std::uint64_t>(steady) ^
-                 (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&here)) << 12)) | 1;
+        state_ = ((static_cast<std::uint64_t>(wall) << 20) ^ static_cast<std::uint64_t>(steady) ^
+                  (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this)) << 12)) | 1;
     }
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<std::uint32_t>(state >> 32);
-}
+    std::uint32_t Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return static_cast<std::uint32_t>(state_ >> 32);
+    }
+
+private:
+    std::uint64_t state_;
+};
 
 // A temporary file under a fresh name, another one while a name is taken.
 PlatformResult CreateTemporary(PageOutput* output, PlatformCreated* created, PlatformOutputFile** file) {
     PlatformResult made{false, 0};
+    TemporaryNumbers numbers;
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        const std::string name = TemporaryName(NextTemporaryNumber());
+        const std::string name = TemporaryName(numbers.Next());
         made = PlatformCreateTemporary(output->target, name.c_str(), output->plan.firstAccess,
                                        created, file);
         if (*created != PlatformCreated::Exists) break;

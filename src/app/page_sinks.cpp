@@ -39,10 +39,6 @@ bool OutputFileSink::Put(const char* bytes, std::size_t count) {
     return written.ok;
 }
 
-namespace {
-bool standardOutputLost = false;
-}  // namespace
-
 // The stream's own buffer would copy every byte once more and split large
 // writes in two; whatever it holds (a progress line) goes first.
 bool StandardOutputSink::Put(const char* bytes, std::size_t count) {
@@ -51,8 +47,6 @@ bool StandardOutputSink::Put(const char* bytes, std::size_t count) {
         if (std::fflush(stdout) != 0) return false;
     }
     if (PlatformWriteStandardOutput(bytes, count)) return true;
-    standardOutputLost = true;
+    lost_ = true;
     return false;
 }
-
-bool StandardOutputLost() { return standardOutputLost; }

@@ -53,12 +53,15 @@ private:
 // To standard output, in the mode the platform opened it in, after
 // whatever its stream already holds.
 class StandardOutputSink : public BufferedSink {
+public:
+    // True once a write has failed: the page passes the stream by, so the
+    // stream's error state does not show it.
+    bool Lost() const { return lost_; }
+
 protected:
     bool Put(const char* bytes, std::size_t count) override;
 
 private:
     bool started_ = false;
+    bool lost_ = false;
 };
-// True once a write of the page to standard output has failed: it passes
-// the stream by, so the stream's error state does not show it.
-bool StandardOutputLost();
