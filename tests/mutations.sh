@@ -180,7 +180,7 @@ mutate "a type token put into a URI as it is" src/convert/page_writer.cpp \
   forms_e2e_test Forms.TypeTokensInAUriArePercentEncoded
 
 mutate "a page's failed write to standard output, past its stream, not reported" \
-  src/app/conversion_run.cpp ' && !pageLost)' ')' \
+  src/app/conversion_run.cpp ' && !pageLost)' ' && !(pageLost && false))' \
   conversion_e2e_test Conversion.LostStandardOutputIsReported
 mutate "standard descriptors closed at start not found" src/platform/posix/process.cpp \
   '(standard[descriptor].revents & POLLNVAL) != 0' 'false' \
