@@ -182,6 +182,14 @@ mutate "a page's failed write to standard output, past its stream, not reported"
 mutate "standard descriptors closed at start not found" src/platform/posix/held_descriptors.cpp \
   '(standard[descriptor].revents & POLLNVAL) != 0' 'false' \
   startup_test Startup.ClosedStandardDescriptorsAreHeldAndRemembered
+mutate "only the last pushed cleanup run on an ending signal" src/platform/posix/ending_signals.cpp \
+  'for (int at = ending.count - 1; at >= 0; --at) ending.cleanups[at]();' \
+  'if (ending.count > 0) ending.cleanups[ending.count - 1]();' \
+  startup_test EndingSignals.EveryCleanupInForceRunsTheLastPushedFirst
+mutate "the actions before the first cleanup not put back by the last pop" \
+  src/platform/posix/ending_signals.cpp 'if (--ending.count == 0) RestorePrevious(ending);' \
+  'if (--ending.count == 0 && ending.count != 0) RestorePrevious(ending);' \
+  startup_test EndingSignals.EveryCleanupInForceRunsTheLastPushedFirst
 
 # Standard input and output as the command line names them, and inputs that
 # cannot be read.

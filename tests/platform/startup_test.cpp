@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,28 @@ EndingCleanup CleanupNamed(char letter) {
     }
 }
 
+// What the cleanups said until the child ended, which `*ended` tells: no
+// more than a runaway handler would show, and not past the deadline.
+std::string ReadReport(int descriptor, bool* ended) {
+    constexpr std::size_t kMostSaid = 16;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string said;
+    *ended = false;
+    while (said.size() <= kMostSaid) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{descriptor, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+        char letter = 0;
+        if (read(descriptor, &letter, 1) != 1) {
+            *ended = true;
+            break;
+        }
+        said += letter;
+    }
+    return said;
+}
+
 // The child takes the steps and is sent SIGTERM, which must end it as the
 // default action does, after the cleanups. What they said, and whether it
 // ended so, come back.
@@ -104,10 +128,11 @@ std::string RunCleanups(const std::string& steps, bool* endedBySignal) {
         _exit(1);
     }
     close(report[1]);
-    std::string ran;
-    char said = 0;
-    while (read(report[0], &said, 1) == 1) ran += said;
+    bool ended = false;
+    const std::string ran = ReadReport(report[0], &ended);
     close(report[0]);
+    // A child that loops in its handler, or hangs, is stopped here.
+    if (!ended) kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     *endedBySignal = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;

@@ -99,11 +99,3 @@ void PopEndingCleanup(EndingCleanup cleanup) {
     for (; at + 1 < ending.count; ++at) ending.cleanups[at] = ending.cleanups[at + 1];
     if (--ending.count == 0) RestorePrevious(ending);
 }
-
-EndingSignalsHeld::EndingSignalsHeld() {
-    sigset_t ending;
-    FillEndingSignals(&ending);
-    sigprocmask(SIG_BLOCK, &ending, &saved_);
-}
-
-EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }

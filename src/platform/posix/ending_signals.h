@@ -31,8 +31,12 @@ void PopEndingCleanup(EndingCleanup cleanup);
 // in one step as far as the handler can see.
 class EndingSignalsHeld {
 public:
-    EndingSignalsHeld();
-    ~EndingSignalsHeld();
+    EndingSignalsHeld() {
+        sigset_t ending;
+        FillEndingSignals(&ending);
+        sigprocmask(SIG_BLOCK, &ending, &saved_);
+    }
+    ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
     EndingSignalsHeld(const EndingSignalsHeld&) = delete;
     EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 

@@ -6,11 +6,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-
-#include <algorithm>
 #include <cstring>
 
 #include "platform/posix/ending_signals.h"
@@ -83,12 +82,15 @@ void ResumeAfterStop(int) {
     errno = savedErrno;
 }
 
-void InstallRestorers() {
+// False when no signal could restore the terminal: raw mode is then never
+// set. The cleanup stays for the whole run, below or above a temporary
+// file's.
+bool InstallRestorers() {
+    if (!PushEndingCleanup(RestoreTerminal)) return false;
     std::atexit(RestoreModes);
-    // Kept for the whole run, below or above a temporary file's cleanup.
-    if (!PushEndingCleanup(RestoreTerminal)) return;
     Install(SIGTSTP, RestoreAndStop);
     Install(SIGCONT, ResumeAfterStop);
+    return true;
 }
 
 // Output processing stays on, so "\n" still starts a new line.
@@ -101,8 +103,7 @@ void EnterRawMode(TerminalState* terminal) {
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     terminal->modesSaved = 1;
-    InstallRestorers();
-    tcsetattr(terminal->descriptor, TCSAFLUSH, &raw);
+    if (InstallRestorers()) tcsetattr(terminal->descriptor, TCSAFLUSH, &raw);
 }
 
 }  // namespace
