@@ -182,9 +182,17 @@ mutate "a type token put into a URI as it is" src/convert/page_writer.cpp \
 mutate "a page's failed write to standard output, past its stream, not reported" \
   src/app/conversion_run.cpp ' && !pageLost)' ' && !(pageLost && false))' \
   conversion_e2e_test Conversion.LostStandardOutputIsReported
-mutate "standard descriptors closed at start not found" src/platform/posix/process.cpp \
+mutate "standard descriptors closed at start not found" src/platform/posix/held_descriptors.cpp \
   '(standard[descriptor].revents & POLLNVAL) != 0' 'false' \
   startup_test Startup.ClosedStandardDescriptorsAreHeldAndRemembered
+mutate "only the last pushed cleanup run on an ending signal" src/platform/posix/ending_signals.cpp \
+  'for (int at = ending.count - 1; at >= 0; --at) ending.cleanups[at]();' \
+  'if (ending.count > 0) ending.cleanups[ending.count - 1]();' \
+  startup_test EndingSignals.EveryCleanupInForceRunsTheLastPushedFirst
+mutate "the actions before the first cleanup not put back by the last pop" \
+  src/platform/posix/ending_signals.cpp 'if (--ending.count == 0) RestorePrevious(ending);' \
+  'if (--ending.count == 0 && ending.count != 0) RestorePrevious(ending);' \
+  startup_test EndingSignals.EveryCleanupInForceRunsTheLastPushedFirst
 
 # Standard input and output as the command line names them, and inputs that
 # cannot be read.
@@ -198,7 +206,7 @@ mutate "standard input at an offset taken from its file's start" src/convert/fil
   'const std::uint64_t position = PlatformInputPosition(file);' 'const std::uint64_t position = 0;' \
   stdin_e2e_test StandardInput.AFileAtAnOffsetIsReadFromThere
 mutate "a closed standard input read as the null device that holds its place" \
-  src/platform/posix/files.cpp 'if (WasClosedAtStart(STDIN_FILENO)) return' 'if (false) return' \
+  src/platform/posix/input_files.cpp 'if (WasClosedAtStart(STDIN_FILENO)) return' 'if (false) return' \
   stdin_e2e_test StandardInput.AClosedStandardInputSaysSo
 mutate "a too-large input refused before its type sets its limit" src/app/run_input.cpp \
   'return *tooLarge ? Open(input, static_cast<std::int32_t>(kSignatureBytes)) : whole;' 'return whole;' \
@@ -225,7 +233,7 @@ mutate "standard output appending to standard input's file while it is read" src
 mutate "standard output's file written in place" src/app/output_policy.cpp \
   'const bool inPlaceAllowed = !file.standardOutput;' 'const bool inPlaceAllowed = true;' \
   safety_table_test "$row/StandardOutputIsATargetWrittenInPlace"
-mutate "a file with other names replaced by rename" src/platform/posix/files.cpp \
+mutate "a file with other names replaced by rename" src/platform/posix/output_target.cpp \
   'facts.singleLink = object.st_nlink <= 1;' 'facts.singleLink = true;' \
   safety_table_test "$row/AFileWithASecondNameStaysOneFile"
 mutate "metadata a temporary file could not take left behind" src/app/page_output.cpp \

@@ -28,14 +28,20 @@ LoadOutcome ReadExactly(PlatformInputFile* file, unsigned char* block, std::int3
     return {read.ok && got == 0 ? LoadFailure::None : LoadFailure::Changed, 0};
 }
 
+// No entry has the empty name, whatever the system would make of it.
+PlatformEntry FindEntry(const char* path) {
+    if (path == nullptr || path[0] == '\0') return {false, false, 0};
+    return PlatformFindEntry(path);
+}
+
 }  // namespace
 
 std::int16_t FileExists(const char* path) {
-    return PlatformFindEntry(path).found ? 1 : 0;
+    return FindEntry(path).found ? 1 : 0;
 }
 
 std::int32_t FileSize(const char* path) {
-    const PlatformEntry entry = PlatformFindEntry(path);
+    const PlatformEntry entry = FindEntry(path);
     if (!entry.found) return 0;
     if (entry.size > static_cast<std::uint64_t>(kLargestCount)) return -1;
     return static_cast<std::int32_t>(entry.size);
@@ -85,7 +91,7 @@ LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most, P
     PlatformInputFile* file = nullptr;
     const PlatformResult opened = PlatformOpenInput(path, &file);
     if (!opened.ok) {
-        const PlatformEntry entry = PlatformFindEntry(path);
+        const PlatformEntry entry = FindEntry(path);
         if (!entry.found) return {LoadFailure::Missing, 0};
         if (entry.isDirectory) return {LoadFailure::Folder, 0};
         return {LoadFailure::Unreadable, opened.error};

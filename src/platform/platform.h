@@ -1,6 +1,9 @@
 // Every service the program asks of the operating system, in our own names.
 // Nothing outside src/platform/ includes a system header; the back end is
-// chosen at link time (posix/, win32/, or the tests' fake console).
+// chosen at link time (posix/, win32/, or the tests' fake console). Each
+// section below is one file of the same name in every back end; a back end
+// keeps what it must hold for the whole run in its session record
+// (session.h), and its private helpers in files of their own.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +21,7 @@ struct [[nodiscard]] PlatformResult {
     unsigned long error;  // the system's reason when not ok
 };
 
-// The value a failed handle look-up gives (never null: null means "not fetched").
-PlatformHandle PlatformInvalidHandle();
-
-// ---- Process -------------------------------------------------------------
+// ---- Process (process.cpp) -------------------------------------------------
 // Called once at the start of main: a closed pipe must become a write error,
 // not a silent death.
 void PlatformStartup();
@@ -33,15 +33,17 @@ void PlatformReadArguments(int* argc, char*** argv);
 const char* PlatformProgressMark();
 // True for an argument that begins with '/' and still names a path.
 bool PlatformArgumentIsPath(const char* argument);
-void PlatformSleep(int milliseconds);
+// A hint for a freshly allocated block of many megabytes, before it is first
+// touched: map it in large pages where the system can, so that filling it
+// costs fewer page faults. Blocks keep working without it.
+void PlatformPrepareLargeBlock(void* block, std::size_t size);
+// The reason the system gave for the last failed call. Only for a report
+// that is defined to ask for it: every step above and below returns its own.
+unsigned long PlatformLastError();
+// The system's text for an error code; empty when it has none.
+std::string PlatformErrorText(unsigned long code);
 
-// ---- Console output ------------------------------------------------------
-// The current standard output handle, or PlatformInvalidHandle().
-PlatformHandle PlatformStdOutput();
-// Gives the process a console when it has none; silent when it has one.
-void PlatformAllocConsole();
-// Writes the bytes straight to the handle, past the standard output stream.
-PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count);
+// ---- Standard streams (standard_streams.cpp) ------------------------------
 // Writes a message (UTF-8) to `stream`. A console shows its characters; any
 // other output gets the system's encoding of them (Windows: the ANSI code
 // page, '?' for a character it lacks). Failures show in the stream's error
@@ -50,6 +52,25 @@ void PlatformWriteText(std::FILE* stream, const char* text);
 // True when `stream` writes to a terminal or console, which acts on the
 // control characters it is sent.
 bool PlatformIsTerminal(std::FILE* stream);
+// Writes all the bytes to standard output past its stream, whose buffer
+// must be empty, in the mode the platform opened it in; false when a write
+// fails.
+bool PlatformWriteStandardOutput(const char* bytes, std::size_t count);
+// How many bytes standard output takes at once without waiting for its
+// reader: a pipe's capacity, widened first where the system allows, so that
+// a long page goes in fewer writes and wakes its reader less often; 0 when
+// standard output is no pipe.
+std::size_t PlatformWidenStandardOutputPipe();
+
+// ---- Console (console.cpp) -------------------------------------------------
+// The value a failed handle look-up gives (never null: null means "not fetched").
+PlatformHandle PlatformInvalidHandle();
+// The current standard output handle, or PlatformInvalidHandle().
+PlatformHandle PlatformStdOutput();
+// Gives the process a console when it has none; silent when it has one.
+void PlatformAllocConsole();
+// Writes the bytes straight to the handle, past the standard output stream.
+PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count);
 // Fails, writing nothing, when the handle is no console.
 bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute);
 
@@ -76,28 +97,12 @@ bool PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribut
 bool PlatformSetTitle(PlatformHandle handle, const char* title);
 // Clears the small and big icons of the console window that bears `title`.
 void PlatformClearWindowIcons(const char* title);
-
-// ---- The page on standard output --------------------------------------------
-// Writes all the bytes to standard output past its stream, whose buffer
-// must be empty, in the mode the platform opened it in; false when a write
-// fails.
-bool PlatformWriteStandardOutput(const char* bytes, std::size_t count);
-// How many bytes standard output takes at once without waiting for its
-// reader: a pipe's capacity, widened first where the system allows, so that
-// a long page goes in fewer writes and wakes its reader less often; 0 when
-// standard output is no pipe.
-std::size_t PlatformWidenStandardOutputPipe();
-
-// ---- Errors --------------------------------------------------------------
-// The reason the system gave for the last failed call. Only for a report
-// that is defined to ask for it: every step above and below returns its own.
-unsigned long PlatformLastError();
-// The system's text for an error code; empty when it has none.
-std::string PlatformErrorText(unsigned long code);
 // Waits until the user has seen the message.
 void PlatformErrorBox(const char* caption, const char* text);
+// Waits that long: the console's prompts poll the keyboard in between.
+void PlatformSleep(int milliseconds);
 
-// ---- Keyboard ------------------------------------------------------------
+// ---- Keyboard (keyboard.cpp) -----------------------------------------------
 // Keys come in the console's form: 224 or 0 and then a code for special keys.
 bool PlatformKeyWaiting();
 // Waits for a key when none is waiting.
@@ -105,16 +110,10 @@ int PlatformReadKey();
 // Reads and drops every key already typed.
 void PlatformDiscardKeys();
 
-// ---- Memory --------------------------------------------------------------
-// A hint for a freshly allocated block of many megabytes, before it is first
-// touched: map it in large pages where the system can, so that filling it
-// costs fewer page faults. Blocks keep working without it.
-void PlatformPrepareLargeBlock(void* block, std::size_t size);
-
-// ---- Directory look-up ---------------------------------------------------
+// ---- Directory look-up (files.cpp) -----------------------------------------
 // The entry a path names. Only when no entry has that exact name and its last
 // component holds wildcards: the first entry that matches. A symbolic link is
-// an entry, even one that leads nowhere.
+// an entry, even one that leads nowhere. `path` is never empty.
 struct PlatformEntry {
     bool found;
     bool isDirectory;
@@ -122,7 +121,7 @@ struct PlatformEntry {
 };
 PlatformEntry PlatformFindEntry(const char* path);
 
-// ---- Input files ---------------------------------------------------------
+// ---- Input files (input_files.cpp) -----------------------------------------
 // One file opened for reading.
 struct PlatformInputFile;
 // `*file` is set only when the result is ok.
@@ -157,8 +156,10 @@ struct PlatformFileStamp {
     bool folder;  // opened, as POSIX lets a folder be, but no input
 };
 PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp);
+// True when standard output writes to the file the open input reads.
+bool PlatformInputIsStandardOutput(PlatformInputFile* input);
 
-// ---- Output targets and files ---------------------------------------------
+// ---- Output targets (output_target.cpp) -----------------------------------
 // The back end answers questions about a target and carries out the steps
 // that src/app/output_policy chooses; it decides nothing. Each step returns
 // its outcome with the system's reason.
@@ -215,6 +216,9 @@ struct PlatformFileFacts {
 // `input` may be null when the input is read and closed already.
 PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input);
 
+// ---- Output files (output_files.cpp) ---------------------------------------
+// A page being written: a temporary file beside its target, the target
+// itself, or a stream or device written as it is.
 struct PlatformOutputFile;
 enum class PlatformCreated { Made, Exists, NoPermission, Failed };
 // Who may use a temporary file until PlatformCopyMetadata gives it the
@@ -281,12 +285,6 @@ PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarge
 // Releases the file: a temporary file that was not placed is removed.
 void PlatformReleaseOutput(PlatformOutputFile* file);
 
-// True when standard output writes to the file the open input reads.
-bool PlatformInputIsStandardOutput(PlatformInputFile* input);
-
-// True when both paths name one and the same existing file.
-bool PlatformSameFile(const char* first, const char* second);
-
-// ---- Names in the HTML ---------------------------------------------------
+// ---- Names in the HTML (html_name.cpp) -------------------------------------
 // The bytes that a name (already HTML-escaped) takes in the HTML page.
 std::string PlatformHtmlName(const char* text);

@@ -33,6 +33,7 @@ TEST(FileLookup, ExistenceAndSizeOfEntries) {
     EXPECT_EQ(FileExists((dir / "nothing").c_str()), 0);
     EXPECT_EQ(FileSize((dir / "nothing").c_str()), 0);
     EXPECT_EQ(FileExists(""), 0);
+    EXPECT_EQ(FileSize(""), 0);
 }
 
 TEST(FileLookup, WildcardsMatchTheFirstEntry) {

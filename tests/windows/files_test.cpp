@@ -370,16 +370,4 @@ TEST_F(WindowsFiles, InPlaceOnlyTheFileSeenAndCutToThePage) {
     PlatformReleaseTarget(seen);
 }
 
-TEST_F(WindowsFiles, SameFileWhateverThePathsSpelling) {
-    PutFile(At(L"\x0416.jpg"), "x");
-    PutFile(At(L"other.jpg"), "x");
-    const std::string name = Utf8FromWide(At(L"\x0416.jpg"));
-    const std::string otherSpelling = Utf8FromWide(At(L"SUB\\..\\\x0416.JPG"));
-    EXPECT_TRUE(PlatformSameFile(name.c_str(), otherSpelling.c_str()));
-    EXPECT_TRUE(PlatformSameFile(name.c_str(), Utf8FromWide(LongForm(At(L"\x0416.jpg"))).c_str()));
-    EXPECT_FALSE(PlatformSameFile(name.c_str(), Utf8FromWide(At(L"other.jpg")).c_str()));
-    EXPECT_FALSE(PlatformSameFile(name.c_str(), Utf8FromWide(At(L"missing.jpg")).c_str()));
-    EXPECT_FALSE(PlatformSameFile("NUL", "NUL"));
-}
-
 }  // namespace

@@ -19,10 +19,6 @@ const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2
 // handler returns.
 const int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
-// Read by the handler: set before any handler is installed.
-EndingCleanup activeCleanup = nullptr;
-EndingActions* activeActions = nullptr;
-
 bool IsIgnored(const struct sigaction& action) {
     return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
@@ -36,13 +32,41 @@ bool IsOwnFault(int signalNumber, const siginfo_t* info) {
     return false;
 }
 
+// Each cleanup runs once: the previous action takes over before the signal
+// comes again.
 void EndOn(int signalNumber, siginfo_t* info, void*) {
     const int savedErrno = errno;
-    if (activeCleanup != nullptr) activeCleanup();
-    if (activeActions != nullptr) sigaction(signalNumber, &activeActions->previous[signalNumber], nullptr);
+    EndingSignalsState& ending = Session().ending;
+    for (int at = ending.count - 1; at >= 0; --at) ending.cleanups[at]();
+    sigaction(signalNumber, &ending.previous[signalNumber], nullptr);
     // Blocked while this handler runs: it arrives once the handler returns.
     if (!IsOwnFault(signalNumber, info)) raise(signalNumber);
     errno = savedErrno;
+}
+
+void InstallHandler(EndingSignalsState* ending) {
+    sigset_t signals;
+    FillEndingSignals(&signals);
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = EndOn;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        if (sigismember(&signals, signalNumber) != 1) continue;
+        sigaction(signalNumber, nullptr, &ending->previous[signalNumber]);
+        if (!IsIgnored(ending->previous[signalNumber])) sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+void RestorePrevious(const EndingSignalsState& ending) {
+    sigset_t signals;
+    FillEndingSignals(&signals);
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        if (sigismember(&signals, signalNumber) == 1) {
+            sigaction(signalNumber, &ending.previous[signalNumber], nullptr);
+        }
+    }
 }
 
 }  // namespace
@@ -57,36 +81,21 @@ void FillEndingSignals(sigset_t* set) {
 #endif
 }
 
-void InstallEndingHandler(EndingCleanup cleanup, EndingActions* saved) {
-    activeCleanup = cleanup;
-    activeActions = saved;
-    sigset_t ending;
-    FillEndingSignals(&ending);
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_sigaction = EndOn;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-        if (sigismember(&ending, signalNumber) != 1) continue;
-        sigaction(signalNumber, nullptr, &saved->previous[signalNumber]);
-        if (!IsIgnored(saved->previous[signalNumber])) sigaction(signalNumber, &action, nullptr);
-    }
-    saved->saved = true;
+bool PushEndingCleanup(EndingCleanup cleanup) {
+    EndingSignalsHeld held;
+    EndingSignalsState& ending = Session().ending;
+    if (ending.count == EndingSignalsState::kMostCleanups) return false;
+    if (ending.count == 0) InstallHandler(&ending);
+    ending.cleanups[ending.count++] = cleanup;
+    return true;
 }
 
-void RestoreEndingActions(EndingActions* saved) {
-    if (!saved->saved) return;
-    if (saved == activeActions) {
-        activeCleanup = nullptr;
-        activeActions = nullptr;
-    }
-    sigset_t ending;
-    FillEndingSignals(&ending);
-    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-        if (sigismember(&ending, signalNumber) == 1) {
-            sigaction(signalNumber, &saved->previous[signalNumber], nullptr);
-        }
-    }
-    saved->saved = false;
+void PopEndingCleanup(EndingCleanup cleanup) {
+    EndingSignalsHeld held;
+    EndingSignalsState& ending = Session().ending;
+    int at = ending.count - 1;
+    while (at >= 0 && ending.cleanups[at] != cleanup) --at;
+    if (at < 0) return;
+    for (; at + 1 < ending.count; ++at) ending.cleanups[at] = ending.cleanups[at + 1];
+    if (--ending.count == 0) RestorePrevious(ending);
 }

@@ -3,4 +3,6 @@
 // numbers. They are still closed as far as the user is concerned.
 #pragma once
 
+// Called once, first thing at start-up.
+void HoldClosedStandardDescriptors();
 bool WasClosedAtStart(int descriptor);

@@ -106,35 +106,6 @@ int SyncFolder(const PlatformOutputFile& file) {
 
 }  // namespace
 
-PlatformResult PlatformExamineTarget(const char* path, PlatformLinkRule mayFollow,
-                                     PlatformTarget** target) {
-    *target = new (std::nothrow) PlatformTarget;
-    if (*target == nullptr) return FailedWith(ENOMEM);
-    ExamineOutputPath(path, mayFollow, *target);
-    return Succeeded();
-}
-
-PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target) { return target->kind; }
-
-unsigned long PlatformTargetError(const PlatformTarget* target) {
-    return static_cast<unsigned long>(target->error);
-}
-
-unsigned long PlatformNoEntryError() { return ENOENT; }
-
-void PlatformReleaseTarget(PlatformTarget* target) { delete target; }
-
-bool PlatformKeepsDanglingLinks() { return true; }
-
-// Asked as the kernel would ask an open for writing, with the process's own
-// rights: a rename over the file would not ask at all.
-unsigned long PlatformWriteRefusal(const PlatformTarget* target) {
-    if (target->kind != PlatformTargetKind::File || target->folder < 0) return 0;
-    const int access = faccessat(target->folder, target->name.c_str(), W_OK,
-                                 AT_EACCESS | AT_SYMLINK_NOFOLLOW);
-    return access == 0 ? 0 : static_cast<unsigned long>(errno);
-}
-
 // The copy sets the mode and the ACL whole.
 bool PlatformCopyGivesAccess() { return true; }
 

@@ -3,66 +3,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
+
+#include "platform/posix/input_file.h"
+#include "platform/posix/results.h"
 
 namespace {
 
 // As many links as the system itself follows before it gives up.
 constexpr int kMostLinks = 40;
-
-// The number after `prefix`, or -1 when `path` is not prefix + digits.
-int NumberAfter(const std::string& path, const std::string& prefix) {
-    if (path.compare(0, prefix.size(), prefix) != 0) return -1;
-    const std::string digits = path.substr(prefix.size());
-    if (digits.empty() || digits.size() > 9 ||
-        digits.find_first_not_of("0123456789") != std::string::npos) {
-        return -1;
-    }
-    return std::atoi(digits.c_str());
-}
-
-std::string RealPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return {};
-    std::string result = resolved;
-    std::free(resolved);
-    return result;
-}
-
-// The folder of this process's descriptors by any spelling ("/dev/fd/.",
-// "/proc/self//fd", "." inside it): the kernel resolves its magic links to
-// the files behind them, which a lookup by name would then replace.
-bool IsOwnDescriptorFolder(const std::string& folder) {
-    const std::string real = RealPath(folder);
-    if (real.empty()) return false;
-    for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
-        if (real == RealPath(own)) return true;
-    }
-    return false;
-}
-
-// The names under which a process reaches its own open descriptors. Opening
-// one anew would truncate the file behind it, or replace it by rename, where
-// the descriptor may be appending to it.
-int StreamDescriptorOf(const std::string& path) {
-    if (path == "/dev/stdin") return 0;
-    if (path == "/dev/stdout") return 1;
-    if (path == "/dev/stderr") return 2;
-    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
-        const int number = NumberAfter(path, prefix);
-        if (number >= 0) return number;
-    }
-    // The process's own number only where a name could hold it.
-    if (path.rfind("/proc/", 0) == 0) {
-        const int number = NumberAfter(path, "/proc/" + std::to_string(getpid()) + "/fd/");
-        if (number >= 0) return number;
-    }
-    const int number = NumberAfter(LastComponent(path), "");
-    return number >= 0 && IsOwnDescriptorFolder(FolderOf(path)) ? number : -1;
-}
 
 bool ReadLink(int folder, const std::string& name, std::string* target) {
     std::vector<char> buffer(256);
@@ -88,23 +42,6 @@ bool FactsOfLink(int folderDescriptor, const struct stat& linkInfo, PlatformLink
     facts->foldersOwner = linkInfo.st_uid == folder.st_uid;
     return true;
 }
-
-}  // namespace
-
-int OwnStreamNamed(const std::string& path) { return StreamDescriptorOf(path); }
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string LastComponent(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-namespace {
 
 PlatformTargetKind KindOfMode(mode_t mode) {
     if (S_ISREG(mode)) return PlatformTargetKind::File;
@@ -133,7 +70,7 @@ bool Refuse(PlatformTarget* target, int error) {
 // set; true when `current` became the link's target, to be looked up next.
 bool LookUp(PlatformTarget* target, std::string* current, int hop, PlatformLinkRule mayFollow) {
     target->path = *current;
-    target->stream = StreamDescriptorOf(*current);
+    target->stream = OwnStreamNamed(*current);
     if (target->stream >= 0) {
         target->kind = PlatformTargetKind::OwnStream;
         return false;
@@ -184,9 +121,96 @@ PlatformTarget::~PlatformTarget() {
     if (folder >= 0) close(folder);
 }
 
+bool SameObject(int descriptor, const struct stat& seen) {
+    struct stat now;
+    return fstat(descriptor, &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino;
+}
+
 bool IsSeenObject(int descriptor, const PlatformTarget& target) {
     struct stat now;
     return fstat(descriptor, &now) == 0 && now.st_dev == target.seen.st_dev &&
            now.st_ino == target.seen.st_ino &&
            (now.st_mode & S_IFMT) == (target.seen.st_mode & S_IFMT);
+}
+
+PlatformResult PlatformExamineTarget(const char* path, PlatformLinkRule mayFollow,
+                                     PlatformTarget** target) {
+    *target = new (std::nothrow) PlatformTarget;
+    if (*target == nullptr) return FailedWith(ENOMEM);
+    ExamineOutputPath(path, mayFollow, *target);
+    return Succeeded();
+}
+
+PlatformTargetKind PlatformKindOfTarget(const PlatformTarget* target) { return target->kind; }
+
+unsigned long PlatformTargetError(const PlatformTarget* target) {
+    return static_cast<unsigned long>(target->error);
+}
+
+unsigned long PlatformNoEntryError() { return ENOENT; }
+
+void PlatformReleaseTarget(PlatformTarget* target) { delete target; }
+
+bool PlatformKeepsDanglingLinks() { return true; }
+
+// Asked as the kernel would ask an open for writing, with the process's own
+// rights: a rename over the file would not ask at all.
+unsigned long PlatformWriteRefusal(const PlatformTarget* target) {
+    if (target->kind != PlatformTargetKind::File || target->folder < 0) return 0;
+    const int access = faccessat(target->folder, target->name.c_str(), W_OK,
+                                 AT_EACCESS | AT_SYMLINK_NOFOLLOW);
+    return access == 0 ? 0 : static_cast<unsigned long>(errno);
+}
+
+namespace {
+
+bool InGroup(gid_t group) {
+    if (group == getegid()) return true;
+    const int count = getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// A sticky folder lets only the file's owner, the folder's owner or the
+// superuser remove or replace an entry.
+bool MayReplaceEntry(const PlatformTarget& target) {
+    struct stat folder;
+    if (target.folder < 0 || fstat(target.folder, &folder) != 0) return false;
+    const uid_t self = geteuid();
+    return (folder.st_mode & S_ISVTX) == 0 || self == 0 || target.seen.st_uid == self ||
+           folder.st_uid == self;
+}
+
+// The object the target names: a file as looked up, an own stream as held.
+bool TargetObject(const PlatformTarget& target, struct stat* object) {
+    if (target.kind == PlatformTargetKind::OwnStream) return fstat(target.stream, object) == 0;
+    *object = target.seen;
+    return target.kind == PlatformTargetKind::File || target.kind == PlatformTargetKind::Device;
+}
+
+}  // namespace
+
+PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input) {
+    PlatformFileFacts facts{true, true, true, false, false, false};
+    struct stat object;
+    if (!TargetObject(*target, &object)) return facts;
+    if (target->kind == PlatformTargetKind::File) {
+        const uid_t self = geteuid();
+        facts.ownersKept = self == 0 || (object.st_uid == self && InGroup(object.st_gid));
+        facts.singleLink = object.st_nlink <= 1;
+        facts.renamable = MayReplaceEntry(*target);
+        facts.standardOutput = SameObject(STDOUT_FILENO, object);
+    }
+    facts.input = input != nullptr && SameObject(input->descriptor, object);
+    if (target->kind == PlatformTargetKind::OwnStream) {
+        // A descriptor open for reading only is no output at all (the input's
+        // own among them): writing it fails as it is.
+        const int flags = fcntl(target->stream, F_GETFL);
+        const bool writes = flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+        facts.input = facts.input && writes;
+        facts.appends = writes && (flags & O_APPEND) != 0;
+    }
+    return facts;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/path_parts.h"
 
 struct PlatformTarget {
     PlatformTargetKind kind = PlatformTargetKind::Unknown;
@@ -25,14 +26,9 @@ struct PlatformTarget {
 // Fills `target` for `path`, following a link only where `mayFollow` says.
 void ExamineOutputPath(const char* path, PlatformLinkRule mayFollow, PlatformTarget* target);
 
+// True when an open descriptor is the object `seen` describes: same device
+// and inode.
+bool SameObject(int descriptor, const struct stat& seen);
 // True when an open descriptor is the object `target` saw: same device,
 // inode and kind.
 bool IsSeenObject(int descriptor, const PlatformTarget& target);
-
-// The descriptor of this process that `path` names ("/dev/stdin",
-// "/dev/fd/1", ...), or -1.
-int OwnStreamNamed(const std::string& path);
-
-// "." for a bare name; "/" for a name in the root.
-std::string FolderOf(const std::string& path);
-std::string LastComponent(const std::string& path);

@@ -6,40 +6,38 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/posix/ending_signals.h"
+#include "platform/posix/session.h"
 
 namespace {
 
-int descriptor = -2;  // -2: not opened yet
-termios savedModes;
-termios rawModes;
-// Read by the signal handlers: set once both mode records are filled.
-volatile std::sig_atomic_t modesSaved = 0;
-std::string pending;
-
 void RestoreModes() {
-    if (modesSaved) tcsetattr(descriptor, TCSAFLUSH, &savedModes);
+    const TerminalState& terminal = Session().terminal;
+    if (terminal.modesSaved) tcsetattr(terminal.descriptor, TCSAFLUSH, &terminal.savedModes);
 }
 
 // Raw mode again after a stop, unless the shell let the process go on in the
 // background: setting modes from there would stop it once more. The shell's
 // "fg" sends SIGCONT, which comes back here.
 void ResumeRawMode() {
-    if (modesSaved && tcgetpgrp(descriptor) == getpgrp()) {
-        tcsetattr(descriptor, TCSANOW, &rawModes);
+    const TerminalState& terminal = Session().terminal;
+    if (terminal.modesSaved && tcgetpgrp(terminal.descriptor) == getpgrp()) {
+        tcsetattr(terminal.descriptor, TCSANOW, &terminal.rawModes);
     }
 }
 
 // The terminal's modes as they were, and its default colours.
 void RestoreTerminal() {
     RestoreModes();
-    if (isatty(1)) {
+    if (isatty(kConsoleDescriptor)) {
         const char reset[] = "\x1b[0m";
-        ssize_t ignored = write(1, reset, sizeof reset - 1);
+        ssize_t ignored = write(kConsoleDescriptor, reset, sizeof reset - 1);
         (void)ignored;
     }
 }
@@ -84,35 +82,39 @@ void ResumeAfterStop(int) {
     errno = savedErrno;
 }
 
-void InstallRestorers() {
+// False when no signal could restore the terminal: raw mode is then never
+// set. The cleanup stays for the whole run, below or above a temporary
+// file's.
+bool InstallRestorers() {
+    if (!PushEndingCleanup(RestoreTerminal)) return false;
     std::atexit(RestoreModes);
-    static EndingActions previous;
-    InstallEndingHandler(RestoreTerminal, &previous);
     Install(SIGTSTP, RestoreAndStop);
     Install(SIGCONT, ResumeAfterStop);
+    return true;
 }
 
 // Output processing stays on, so "\n" still starts a new line.
-void EnterRawMode() {
-    if (tcgetattr(descriptor, &savedModes) != 0) return;
-    rawModes = savedModes;
-    rawModes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
-    rawModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    rawModes.c_cc[VMIN] = 0;
-    rawModes.c_cc[VTIME] = 0;
-    modesSaved = 1;
-    InstallRestorers();
-    tcsetattr(descriptor, TCSAFLUSH, &rawModes);
+void EnterRawMode(TerminalState* terminal) {
+    if (tcgetattr(terminal->descriptor, &terminal->savedModes) != 0) return;
+    termios& raw = terminal->rawModes;
+    raw = terminal->savedModes;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    terminal->modesSaved = 1;
+    if (InstallRestorers()) tcsetattr(terminal->descriptor, TCSAFLUSH, &raw);
 }
 
 }  // namespace
 
 int TtyDescriptor() {
-    if (descriptor == -2) {
-        descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (descriptor >= 0) EnterRawMode();
+    TerminalState& terminal = Session().terminal;
+    if (terminal.descriptor == -2) {
+        terminal.descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal.descriptor >= 0) EnterRawMode(&terminal);
     }
-    return descriptor;
+    return terminal.descriptor;
 }
 
 bool TtyReadAvailable(int timeoutMs) {
@@ -122,15 +124,33 @@ bool TtyReadAvailable(int timeoutMs) {
     if (poll(&ready, 1, timeoutMs) <= 0) return false;
     char bytes[256];
     const ssize_t count = read(fd, bytes, sizeof bytes);
+    TerminalState& terminal = Session().terminal;
     if (count <= 0 && (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         // The terminal went away: from now on there is none to wait for.
-        modesSaved = 0;
-        descriptor = -1;
+        terminal.modesSaved = 0;
+        terminal.descriptor = -1;
         close(fd);
     }
     if (count <= 0) return false;
-    pending.append(bytes, static_cast<std::size_t>(count));
+    const std::size_t room = TerminalState::kPendingBytes - terminal.pendingCount;
+    const std::size_t kept = std::min(room, static_cast<std::size_t>(count));
+    std::memcpy(terminal.pending + terminal.pendingCount, bytes, kept);
+    terminal.pendingCount += kept;
+    terminal.pending[terminal.pendingCount] = '\0';
     return true;
 }
 
-std::string& TtyPending() { return pending; }
+const char* TtyPending(std::size_t* count) {
+    const TerminalState& terminal = Session().terminal;
+    *count = terminal.pendingCount;
+    return terminal.pending;
+}
+
+void TtyTakePending(std::size_t at, std::size_t count) {
+    TerminalState& terminal = Session().terminal;
+    if (at >= terminal.pendingCount) return;
+    count = std::min(count, terminal.pendingCount - at);
+    std::memmove(terminal.pending + at, terminal.pending + at + count,
+                 terminal.pendingCount - at - count + 1);
+    terminal.pendingCount -= count;
+}

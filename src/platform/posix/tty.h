@@ -4,12 +4,17 @@
 // process is stopped (Ctrl-Z); raw mode is set again when it goes on.
 #pragma once
 
-#include <string>
+#include <cstddef>
 
 // The terminal's descriptor, opened on first use; -1 when there is none.
 int TtyDescriptor();
-// Reads what the terminal has sent into TtyPending(), waiting at most
-// timeoutMs for the first byte. True when something arrived.
+// Reads what the terminal has sent into the pending bytes, waiting at most
+// timeoutMs for the first byte. True when something arrived. Bytes beyond
+// what the pending buffer holds are dropped: only a terminal that sends
+// pages of keys that nothing takes loses any.
 bool TtyReadAvailable(int timeoutMs);
-// Bytes read from the terminal and not yet taken.
-std::string& TtyPending();
+// Bytes read from the terminal and not yet taken, NUL-terminated; their
+// count goes to `*count`.
+const char* TtyPending(std::size_t* count);
+// Takes `count` pending bytes from `at` on out of the pending ones.
+void TtyTakePending(std::size_t at, std::size_t count);

@@ -88,3 +88,5 @@ void PlatformErrorBox(const char* caption, const char* text) {
     MessageBoxW(nullptr, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(),
                 MB_ICONINFORMATION);
 }
+
+void PlatformSleep(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }

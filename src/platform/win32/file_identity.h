@@ -9,3 +9,11 @@ inline bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& one,
     return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
            one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
 }
+
+// The identity of the disk file an open handle holds; false for anything
+// else (a console, a pipe, no handle at all).
+inline bool IdentityOfHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION* information) {
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetFileType(handle) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(handle, information) != 0;
+}

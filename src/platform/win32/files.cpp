@@ -1,10 +1,9 @@
-// Directory look-ups and file identities on Windows, through the wide calls.
+// Directory look-ups on Windows, through the wide calls.
 #include <windows.h>
 
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/win32/file_identity.h"
 #include "platform/win32/wide_paths.h"
 
 namespace {
@@ -13,17 +12,6 @@ PlatformEntry EntryOf(DWORD attributes, DWORD sizeHigh, DWORD sizeLow) {
     const bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const std::uint64_t size = (static_cast<std::uint64_t>(sizeHigh) << 32) | sizeLow;
     return {true, isDirectory, isDirectory ? 0 : size};
-}
-
-// The identity of the file a path leads to; false when it cannot be opened.
-bool IdentityOf(const char* path, BY_HANDLE_FILE_INFORMATION* information) {
-    const HANDLE file = CreateFileW(CallPath(path).c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool known = GetFileInformationByHandle(file, information) != 0;
-    CloseHandle(file);
-    return known;
 }
 
 bool HasWildcards(const std::wstring& path) {
@@ -37,7 +25,6 @@ bool HasWildcards(const std::wstring& path) {
 // "CON": they exist); what it cannot search, such as a drive's root or a
 // path with a trailing separator, is asked for its attributes instead.
 PlatformEntry PlatformFindEntry(const char* path) {
-    if (path == nullptr || path[0] == '\0') return {false, false, 0};
     const std::wstring wide = CallPath(path);
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(wide.c_str(), &found);
@@ -50,10 +37,4 @@ PlatformEntry PlatformFindEntry(const char* path) {
         return {false, false, 0};
     }
     return EntryOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow);
-}
-
-bool PlatformSameFile(const char* first, const char* second) {
-    BY_HANDLE_FILE_INFORMATION one{};
-    BY_HANDLE_FILE_INFORMATION other{};
-    return IdentityOf(first, &one) && IdentityOf(second, &other) && SameIdentity(one, other);
 }

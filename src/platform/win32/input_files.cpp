@@ -6,13 +6,8 @@
 
 #include "platform/platform.h"
 #include "platform/win32/file_identity.h"
-#include "platform/win32/output_target.h"
+#include "platform/win32/input_file.h"
 #include "platform/win32/wide_paths.h"
-
-struct PlatformInputFile {
-    HANDLE handle;
-    bool owned;  // closed on release; standard input stays the process's
-};
 
 namespace {
 
@@ -111,29 +106,6 @@ std::uint64_t PlatformInputPosition(PlatformInputFile* file) {
 void PlatformCloseInput(PlatformInputFile* file) {
     if (file->owned) CloseHandle(file->handle);
     delete file;
-}
-
-namespace {
-
-bool IdentityOfHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION* information) {
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
-           GetFileInformationByHandle(handle, information) != 0;
-}
-
-}  // namespace
-
-// A replacement takes the old file's access control list, streams and
-// attributes (ReplaceFileW): what it cannot keep is a second name.
-PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input) {
-    PlatformFileFacts facts{true, true, true, false, false, false};
-    if (target->kind != PlatformTargetKind::File) return facts;
-    facts.singleLink = target->seen.nNumberOfLinks <= 1;
-    BY_HANDLE_FILE_INFORMATION other{};
-    facts.standardOutput = IdentityOfHandle(GetStdHandle(STD_OUTPUT_HANDLE), &other) &&
-                           SameIdentity(other, target->seen);
-    facts.input = input != nullptr && IdentityOfHandle(input->handle, &other) &&
-                  SameIdentity(other, target->seen);
-    return facts;
 }
 
 bool PlatformInputIsStandardOutput(PlatformInputFile* input) {

@@ -6,23 +6,26 @@
 
 #include "platform/key_codes.h"
 #include "platform/platform.h"
+#include "platform/win32/session.h"
 
 namespace {
 
 constexpr int kNoKeyboardKey = kKeyEscape;
 
-int pendingCode = -1;  // the second value of a two-value key
-
 // Standard input when it is the console, else the console's own input.
 HANDLE ConsoleInput() {
-    static HANDLE input = [] {
-        HANDLE standard = GetStdHandle(STD_INPUT_HANDLE);
+    KeyboardState& keyboard = Session().keyboard;
+    if (!keyboard.inputOpened) {
+        keyboard.inputOpened = true;
+        const HANDLE standard = GetStdHandle(STD_INPUT_HANDLE);
         DWORD mode = 0;
-        if (standard != nullptr && GetConsoleMode(standard, &mode)) return standard;
-        return CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    }();
-    return input;
+        keyboard.input = standard != nullptr && GetConsoleMode(standard, &mode)
+                             ? standard
+                             : CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr);
+    }
+    return keyboard.input;
 }
 
 bool HasKeyboard() {
@@ -91,15 +94,15 @@ bool KeyAtFront() {
 
 bool PlatformKeyWaiting() {
     if (!HasKeyboard()) return true;
-    return pendingCode >= 0 || KeyAtFront();
+    return Session().keyboard.codePending || KeyAtFront();
 }
 
 int PlatformReadKey() {
     if (!HasKeyboard()) return kNoKeyboardKey;
-    if (pendingCode >= 0) {
-        const int code = pendingCode;
-        pendingCode = -1;
-        return code;
+    KeyboardState& keyboard = Session().keyboard;
+    if (keyboard.codePending) {
+        keyboard.codePending = false;
+        return keyboard.pendingCode;
     }
     for (;;) {
         INPUT_RECORD record;
@@ -109,7 +112,10 @@ int PlatformReadKey() {
         if (record.EventType != KEY_EVENT) continue;
         const int made = Translate(record.Event.KeyEvent, values);
         if (made == 0) continue;
-        if (made == 2) pendingCode = values[1];
+        if (made == 2) {
+            keyboard.codePending = true;
+            keyboard.pendingCode = values[1];
+        }
         return values[0];
     }
 }
@@ -118,5 +124,3 @@ void PlatformDiscardKeys() {
     if (!HasKeyboard()) return;
     while (PlatformKeyWaiting()) PlatformReadKey();
 }
-
-void PlatformSleep(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }

@@ -8,13 +8,12 @@
 #include "platform/platform.h"
 #include "platform/win32/output_target.h"
 #include "platform/win32/placement.h"
-#include "platform/win32/temp_cleanup.h"
-#include "platform/win32/temporary_file.h"
+#include "platform/win32/temp_file_guard.h"
 #include "platform/win32/wide_paths.h"
 
 struct PlatformOutputFile {
-    HANDLE handle = INVALID_HANDLE_VALUE;  // a temporary file's is the watch's to close
-    std::wstring temporary;  // a watched temporary file not yet placed
+    HANDLE handle = INVALID_HANDLE_VALUE;  // a temporary file's is the guard's to close
+    std::wstring temporary;  // a guarded temporary file not yet placed
     bool inPlace = false;
     DWORD error = ERROR_SUCCESS;  // the first failure
 };
@@ -102,7 +101,7 @@ PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name,
     // No access control list of its own is ever made for it.
     if (access != PlatformFirstAccess::AsAnyNewFile) return FailedWith(ERROR_NOT_SUPPORTED);
     std::wstring temporary;
-    const HANDLE handle = CreateTemporaryIn(FolderOf(target->path), name, &temporary);
+    const HANDLE handle = CreateGuardedFile(FolderOf(target->path), name, &temporary);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_ACCESS_DENIED) *outcome = PlatformCreated::NoPermission;
@@ -111,7 +110,7 @@ PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name,
     }
     *file = new (std::nothrow) PlatformOutputFile;
     if (*file == nullptr) {
-        RemoveWatchedFile();
+        RemoveGuardedFile();
         return FailedWith(ERROR_NOT_ENOUGH_MEMORY);
     }
     (*file)->handle = handle;
@@ -218,7 +217,7 @@ void PlatformStartWriteBack(PlatformOutputFile*) {}
 PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
     if (file->error == ERROR_SUCCESS && file->inPlace) Checked(file, SetEndOfFile(file->handle));
     if (file->error == ERROR_SUCCESS && durable) Checked(file, FlushFileBuffers(file->handle));
-    Checked(file, file->temporary.empty() ? CloseHandle(file->handle) : CloseWatchedHandle());
+    Checked(file, file->temporary.empty() ? CloseHandle(file->handle) : CloseGuardedHandle());
     file->handle = INVALID_HANDLE_VALUE;
     return file->error == ERROR_SUCCESS ? Succeeded() : FailedWith(file->error);
 }
@@ -227,7 +226,7 @@ PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
 // moves in as a new file has its new entry on the disk when this returns.
 PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
                                          bool replace, bool durable) {
-    const bool placed = PlaceWatched([&](const std::wstring& temporary) {
+    const bool placed = PlaceGuardedFile([&](const std::wstring& temporary) {
         return replace ? ReplaceWithTemporary(target->path, temporary)
                        : MoveTemporaryBeside(target->path, temporary, durable);
     });
@@ -243,7 +242,7 @@ PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarge
 
 void PlatformReleaseOutput(PlatformOutputFile* file) {
     if (!file->temporary.empty()) {
-        RemoveWatchedFile();
+        RemoveGuardedFile();
     } else if (file->handle != INVALID_HANDLE_VALUE) {
         CloseHandle(file->handle);
     }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/win32/file_identity.h"
+#include "platform/win32/input_file.h"
 #include "platform/win32/wide_paths.h"
 
 namespace {
@@ -146,4 +147,18 @@ unsigned long PlatformWriteRefusal(const PlatformTarget* target) {
     }
     const DWORD error = GetLastError();
     return error == ERROR_ACCESS_DENIED ? error : 0;
+}
+
+// A replacement takes the old file's access control list, streams and
+// attributes (ReplaceFileW): what it cannot keep is a second name.
+PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input) {
+    PlatformFileFacts facts{true, true, true, false, false, false};
+    if (target->kind != PlatformTargetKind::File) return facts;
+    facts.singleLink = target->seen.nNumberOfLinks <= 1;
+    BY_HANDLE_FILE_INFORMATION other{};
+    facts.standardOutput = IdentityOfHandle(GetStdHandle(STD_OUTPUT_HANDLE), &other) &&
+                           SameIdentity(other, target->seen);
+    facts.input = input != nullptr && IdentityOfHandle(input->handle, &other) &&
+                  SameIdentity(other, target->seen);
+    return facts;
 }

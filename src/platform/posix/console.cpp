@@ -19,20 +19,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/platform.h"
 #include "platform/text_attribute.h"
+#include "platform/posix/session.h"
 #include "platform/posix/tty.h"
 
 namespace {
 
 constexpr int kCursorReportDeadlineMs = 2000;
-
-std::uint16_t attributeInForce = kPlainAttribute;
-// A terminal that let one cursor request go unanswered is asked no more: it
-// would cost every later prompt the whole deadline again.
-bool cursorReportsSilent = false;
 
 // Handles are descriptors plus one, so that null stays "not fetched".
 int DescriptorOf(PlatformHandle handle) {
@@ -85,13 +82,14 @@ bool WindowSize(PlatformHandle handle, int* columns, int* rows) {
 // Takes the first "ESC[<row>;<col>R" out of the pending input, leaving any
 // key bytes around it for the keyboard.
 bool TakeCursorReport(int* column, int* row) {
-    std::string& pending = TtyPending();
-    for (std::size_t start = pending.find('\x1b'); start != std::string::npos;
-         start = pending.find('\x1b', start + 1)) {
+    std::size_t count = 0;
+    const char* pending = TtyPending(&count);
+    for (std::size_t start = 0; start < count; ++start) {
+        if (pending[start] != '\x1b') continue;
         int r = 0, c = 0, consumed = 0;
-        if (std::sscanf(pending.c_str() + start, "\x1b[%d;%dR%n", &r, &c, &consumed) == 2 &&
+        if (std::sscanf(pending + start, "\x1b[%d;%dR%n", &r, &c, &consumed) == 2 &&
             consumed > 0) {
-            pending.erase(start, static_cast<std::size_t>(consumed));
+            TtyTakePending(start, static_cast<std::size_t>(consumed));
             *column = c - 1;
             *row = r - 1;
             return true;
@@ -105,8 +103,8 @@ bool TakeCursorReport(int* column, int* row) {
 PlatformHandle PlatformInvalidHandle() { return reinterpret_cast<PlatformHandle>(-1); }
 
 PlatformHandle PlatformStdOutput() {
-    if (fcntl(1, F_GETFD) == -1) return PlatformInvalidHandle();
-    return reinterpret_cast<PlatformHandle>(static_cast<std::intptr_t>(1 + 1));
+    if (fcntl(kConsoleDescriptor, F_GETFD) == -1) return PlatformInvalidHandle();
+    return reinterpret_cast<PlatformHandle>(static_cast<std::intptr_t>(kConsoleDescriptor + 1));
 }
 
 void PlatformAllocConsole() {}
@@ -121,7 +119,7 @@ PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, st
 
 bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {
     if (!IsTerminal(handle) || !SendSequence(handle, ColourSequence(attribute))) return false;
-    attributeInForce = attribute;
+    Session().terminal.attributeInForce = attribute;
     return true;
 }
 
@@ -129,12 +127,13 @@ bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {
 bool PlatformReadScreen(PlatformHandle handle, PlatformScreen* screen) {
     int columns = 0, rows = 0;
     if (!IsTerminal(handle) || !WindowSize(handle, &columns, &rows)) return false;
-    *screen = {columns, rows, attributeInForce, 0, 0, columns - 1, rows - 1};
+    *screen = {columns, rows, Session().terminal.attributeInForce, 0, 0, columns - 1, rows - 1};
     return true;
 }
 
 bool PlatformReadCursor(PlatformHandle handle, int* column, int* row) {
-    if (cursorReportsSilent || !IsTerminal(handle) || TtyDescriptor() < 0) return false;
+    TerminalState& terminal = Session().terminal;
+    if (terminal.cursorReportsSilent || !IsTerminal(handle) || TtyDescriptor() < 0) return false;
     if (!SendSequence(handle, "\x1b[6n")) return false;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kCursorReportDeadlineMs);
@@ -142,7 +141,7 @@ bool PlatformReadCursor(PlatformHandle handle, int* column, int* row) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            cursorReportsSilent = true;
+            terminal.cursorReportsSilent = true;
             return false;
         }
         // A signal may cut the wait short; only the deadline ends it.
@@ -167,6 +166,7 @@ bool PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribut
     if (!IsTerminal(handle)) return false;
     // Default colours in force and asked for: no colour sequence at all, so
     // that a terminal kept free of colours (NO_COLOR) gets none from here.
+    const std::uint16_t attributeInForce = Session().terminal.attributeInForce;
     const bool coloured = attribute != kPlainAttribute || attributeInForce != kPlainAttribute;
     std::string sequence = coloured ? ColourSequence(attribute) : std::string();
     sequence += "\x1b[2J";
@@ -186,4 +186,10 @@ void PlatformClearWindowIcons(const char*) {}
 void PlatformErrorBox(const char* caption, const char* text) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", caption, text);
+}
+
+void PlatformSleep(int milliseconds) {
+    timespec delay{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&delay, &delay) != 0) {
+    }
 }

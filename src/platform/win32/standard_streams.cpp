@@ -1,9 +1,10 @@
-// Messages that name files: a console shows the names as typed, through its
-// wide output; a redirected stream gets the ANSI code page's bytes, as the
-// tool has always written them.
+// Messages and the page on the standard streams. Messages that name files:
+// a console shows the names as typed, through its wide output; a redirected
+// stream gets the ANSI code page's bytes, as the tool has always written them.
 #include <windows.h>
 #include <io.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/platform.h"
@@ -65,3 +66,11 @@ void PlatformWriteText(std::FILE* stream, const char* text) {
     // Also where the console failed: the stream then holds the error.
     std::fputs(AnsiFromUtf8(GetACP(), text).c_str(), stream);
 }
+
+// Through the C stream, which keeps the mode it was opened in.
+bool PlatformWriteStandardOutput(const char* bytes, std::size_t count) {
+    return std::fwrite(bytes, 1, count, stdout) == count;
+}
+
+// A Windows pipe's buffer is set by its maker.
+std::size_t PlatformWidenStandardOutputPipe() { return 0; }

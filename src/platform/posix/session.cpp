@@ -1,0 +1,9 @@
+#include "platform/posix/session.h"
+
+namespace {
+
+PosixSession session;
+
+}  // namespace
+
+PosixSession& Session() { return session; }

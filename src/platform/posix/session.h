@@ -1,0 +1,75 @@
+// Everything the POSIX back end keeps for the whole run, in one record: what
+// a signal handler reads (the cleanups, the temporary file, the terminal's
+// modes) and what would cost a system call to learn again. Reached only
+// through Session(). Every field starts as a constant, so the record is in
+// place before the program starts and costs its start nothing.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/text_attribute.h"
+
+// The console's output: the terminal's escape sequences and its colour reset
+// go to standard output.
+constexpr int kConsoleDescriptor = STDOUT_FILENO;
+
+// Cleans up before an ending signal ends the process; called from a signal
+// handler, so it may only do what such a handler may.
+using EndingCleanup = void (*)();
+
+struct EndingSignalsState {
+    static constexpr int kMostCleanups = 4;
+    // A stack: the last pushed runs first. The handler reads it, so it
+    // changes only while the ending signals are blocked.
+    EndingCleanup cleanups[kMostCleanups] = {};
+    int count = 0;
+    // The actions in force before the first cleanup was pushed.
+    struct sigaction previous[NSIG] = {};
+};
+
+struct TempFileGuardState {
+    int folder = -1;
+    char name[64] = {};
+    // Read by the handler: the name is complete before this is set.
+    volatile sig_atomic_t guarded = 0;
+};
+
+struct TerminalState {
+    static constexpr std::size_t kPendingBytes = 4096;
+    static constexpr std::size_t kQueuedKeys = 1024;
+    int descriptor = -2;  // the controlling terminal; -2: not opened yet, -1: none
+    termios savedModes = {};
+    termios rawModes = {};
+    // Read by the signal handlers: set once both mode records are filled.
+    volatile sig_atomic_t modesSaved = 0;
+    // Bytes read from the terminal and not yet taken, NUL-terminated.
+    char pending[kPendingBytes + 1] = {};
+    std::size_t pendingCount = 0;
+    // Decoded keys, oldest first, in a ring.
+    int keys[kQueuedKeys] = {};
+    std::size_t firstKey = 0;
+    std::size_t keyCount = 0;
+    std::uint16_t attributeInForce = kPlainAttribute;
+    // A terminal that let one cursor request go unanswered is asked no more:
+    // it would cost every later prompt the whole deadline again.
+    bool cursorReportsSilent = false;
+};
+
+struct PosixSession {
+    // Standard descriptors closed when the process started, held on the null
+    // device since.
+    bool closedAtStart[3] = {};
+    // Whether standard output is a terminal: -1 until first asked. The
+    // descriptor stays the same file for the whole run.
+    signed char outputIsTerminal = -1;
+    EndingSignalsState ending;
+    TempFileGuardState guard;
+    TerminalState terminal;
+};
+
+PosixSession& Session();

@@ -1,0 +1,9 @@
+#include "platform/win32/session.h"
+
+namespace {
+
+WindowsSession session;
+
+}  // namespace
+
+WindowsSession& Session() { return session; }

@@ -1,0 +1,28 @@
+// A temporary output file that the console's Ctrl-C, Ctrl-Break and close
+// events, which end the process, remove first. One such file at a time.
+// Creating, placing and removing it hold the same lock as the event
+// handler, which the system runs on a thread of its own: an event either
+// finds no file yet, or the file, or finds it gone.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// Creates `name` in `folder` (a full path ending in a separator), open for
+// writing and deletable while open, never over an entry that is there, and
+// guards it. Its call path goes to `path`. INVALID_HANDLE_VALUE on failure,
+// with the reason in GetLastError(). The handle stays the guard's: it is
+// closed through CloseGuardedHandle or RemoveGuardedFile only.
+HANDLE CreateGuardedFile(const std::wstring& folder, const char* name, std::wstring* path);
+// Closes the guarded file's handle, which leaves it in place to be placed.
+// False with the reason in GetLastError() when the close fails.
+bool CloseGuardedHandle();
+// Gives the guarded file (its handle closed) its place through `place`,
+// which is handed its path and returns whether it moved it. Once placed it
+// is no longer guarded; after a failure, with the reason in GetLastError(),
+// it still is.
+[[nodiscard]] bool PlaceGuardedFile(const std::function<bool(const std::wstring&)>& place);
+// Deletes the guarded file, if any, closes its handle and ends the guard.
+void RemoveGuardedFile();
