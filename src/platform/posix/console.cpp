@@ -31,6 +31,11 @@ namespace {
 
 constexpr int kCursorReportDeadlineMs = 2000;
 
+std::uint16_t AttributeInForce() {
+    const TerminalState& terminal = Session().terminal;
+    return terminal.attributeSet ? terminal.attributeInForce : kPlainAttribute;
+}
+
 // Handles are descriptors plus one, so that null stays "not fetched".
 int DescriptorOf(PlatformHandle handle) {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(handle)) - 1;
@@ -120,6 +125,7 @@ PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, st
 bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {
     if (!IsTerminal(handle) || !SendSequence(handle, ColourSequence(attribute))) return false;
     Session().terminal.attributeInForce = attribute;
+    Session().terminal.attributeSet = true;
     return true;
 }
 
@@ -127,7 +133,7 @@ bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {
 bool PlatformReadScreen(PlatformHandle handle, PlatformScreen* screen) {
     int columns = 0, rows = 0;
     if (!IsTerminal(handle) || !WindowSize(handle, &columns, &rows)) return false;
-    *screen = {columns, rows, Session().terminal.attributeInForce, 0, 0, columns - 1, rows - 1};
+    *screen = {columns, rows, AttributeInForce(), 0, 0, columns - 1, rows - 1};
     return true;
 }
 
@@ -166,7 +172,7 @@ bool PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribut
     if (!IsTerminal(handle)) return false;
     // Default colours in force and asked for: no colour sequence at all, so
     // that a terminal kept free of colours (NO_COLOR) gets none from here.
-    const std::uint16_t attributeInForce = Session().terminal.attributeInForce;
+    const std::uint16_t attributeInForce = AttributeInForce();
     const bool coloured = attribute != kPlainAttribute || attributeInForce != kPlainAttribute;
     std::string sequence = coloured ? ColourSequence(attribute) : std::string();
     sequence += "\x1b[2J";

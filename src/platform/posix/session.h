@@ -1,8 +1,9 @@
 // Everything the POSIX back end keeps for the whole run, in one record: what
 // a signal handler reads (the cleanups, the temporary file, the terminal's
 // modes) and what would cost a system call to learn again. Reached only
-// through Session(). Every field starts as a constant, so the record is in
-// place before the program starts and costs its start nothing.
+// through Session(). Every field starts as zero, so the record is in place
+// before the program starts and costs its start nothing: it takes no room
+// in the program's file, and the system's data stays on the pages it needs.
 #pragma once
 
 #include <signal.h>
@@ -33,7 +34,7 @@ struct EndingSignalsState {
 };
 
 struct TempFileGuardState {
-    int folder = -1;
+    int folder = 0;  // set with the name, before `guarded`
     char name[64] = {};
     // Read by the handler: the name is complete before this is set.
     volatile sig_atomic_t guarded = 0;
@@ -42,7 +43,8 @@ struct TempFileGuardState {
 struct TerminalState {
     static constexpr std::size_t kPendingBytes = 4096;
     static constexpr std::size_t kQueuedKeys = 1024;
-    int descriptor = -2;  // the controlling terminal; -2: not opened yet, -1: none
+    bool opened = false;  // whether the controlling terminal was asked for
+    int descriptor = 0;   // the controlling terminal once opened; -1: none
     termios savedModes = {};
     termios rawModes = {};
     // Read by the signal handlers: set once both mode records are filled.
@@ -54,7 +56,9 @@ struct TerminalState {
     int keys[kQueuedKeys] = {};
     std::size_t firstKey = 0;
     std::size_t keyCount = 0;
-    std::uint16_t attributeInForce = kPlainAttribute;
+    // The colours in force, once a colour was set; kPlainAttribute before.
+    bool attributeSet = false;
+    std::uint16_t attributeInForce = 0;
     // A terminal that let one cursor request go unanswered is asked no more:
     // it would cost every later prompt the whole deadline again.
     bool cursorReportsSilent = false;
@@ -64,9 +68,10 @@ struct PosixSession {
     // Standard descriptors closed when the process started, held on the null
     // device since.
     bool closedAtStart[3] = {};
-    // Whether standard output is a terminal: -1 until first asked. The
+    // Whether standard output is a terminal, once first asked. The
     // descriptor stays the same file for the whole run.
-    signed char outputIsTerminal = -1;
+    enum class Answer : unsigned char { NotAsked, No, Yes };
+    Answer outputIsTerminal = Answer::NotAsked;
     EndingSignalsState ending;
     TempFileGuardState guard;
     TerminalState terminal;

@@ -16,9 +16,10 @@ void PlatformWriteText(std::FILE* stream, const char* text) { std::fputs(text, s
 // name shown, and the descriptor stays the same file for the whole run.
 bool PlatformIsTerminal(std::FILE* stream) {
     if (stream != stdout) return isatty(fileno(stream)) != 0;
-    signed char& known = Session().outputIsTerminal;
-    if (known < 0) known = isatty(STDOUT_FILENO) != 0 ? 1 : 0;
-    return known != 0;
+    using Answer = PosixSession::Answer;
+    Answer& known = Session().outputIsTerminal;
+    if (known == Answer::NotAsked) known = isatty(STDOUT_FILENO) != 0 ? Answer::Yes : Answer::No;
+    return known == Answer::Yes;
 }
 
 bool PlatformWriteStandardOutput(const char* bytes, std::size_t count) {

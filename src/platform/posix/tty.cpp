@@ -110,7 +110,8 @@ void EnterRawMode(TerminalState* terminal) {
 
 int TtyDescriptor() {
     TerminalState& terminal = Session().terminal;
-    if (terminal.descriptor == -2) {
+    if (!terminal.opened) {
+        terminal.opened = true;
         terminal.descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (terminal.descriptor >= 0) EnterRawMode(&terminal);
     }
