@@ -12,12 +12,14 @@
 # The ratios, each from commands timed in the same hyperfine run:
 # - start-up: pixsling on 4 KiB against an empty C program linked statically
 #   (`int main(void) { return 0; }`), which nothing starts and ends faster
-#   than; three runs, since a fraction of a millisecond moves with the
-#   machine;
+#   than; the two timed in alternation by bench/interleaved.c, which
+#   hyperfine cannot do, in three runs, since a fraction of a millisecond
+#   drifts with the machine;
 # - streaming: pixsling to a pipe against `cat` and `base64 -w 72` to a pipe,
 #   every command without a shell (hyperfine -N, its output read through a
-#   pipe); the page is 1.37 times the input, so 1.37x cat is about the floor
-#   for a writer that copies each byte as cat does;
+#   pipe; against cat, the goal's ratio, in alternation as for start-up);
+#   the page is 1.37 times the input, so 1.37x cat is about the floor for a
+#   writer that copies each byte as cat does;
 # - durability: pixsling replacing an existing page (synced before it takes
 #   the old one's place) against the same page written to a new file, both
 #   under the same `sh -c`, with `cat FILE > out` for scale;
@@ -33,6 +35,7 @@ tool=$(realpath "${PIXSLING_BENCH_TOOL:-build/pixsling}")
 out_dir="$PWD/bench"
 sizes=${PIXSLING_BENCH_SIZES:-4K 1M 64M}
 runs=${PIXSLING_BENCH_RUNS:-100}
+startup_pairs=$((runs * 10))
 [ -x "$tool" ] || { echo "build the tool first: cmake -S . -B build && cmake --build build" >&2; exit 1; }
 for needed in hyperfine /usr/bin/time gnuplot base64 cc; do
   command -v "$needed" >/dev/null || { echo "missing: $needed" >&2; exit 1; }
@@ -44,6 +47,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 echo 'int main(void) { return 0; }' > empty.c
 cc -O2 -static -o empty empty.c
+cc -O2 -o interleaved "$out_dir/interleaved.c"
 
 median() {  # the median of the command at row $2 of hyperfine's CSV $1, in ms
   awk -F, -v row="$2" 'NR == row + 1 { printf "%.3f", $4 * 1000 }' "$1"
@@ -98,22 +102,31 @@ for size in $sizes; do
   [ "$status" -eq 1 ] || { echo "cat in.$size.png | pixsling - /q: exit code $status" >&2; exit 1; }
   "$tool" "in.$size.png" old.htm /y /q || true
 
-  # Start-up moves with the machine from run to run: small inputs get three.
-  repeats=$([ "$(stat -c %s "in.$size.png")" -le 65536 ] && echo 3 || echo 1)
+  timed "pipe.$size.csv" -N --output=pipe \
+    -n pixsling "$tool in.$size.png /q" \
+    -n base64 "base64 -w 72 in.$size.png" \
+    -n cat "cat in.$size.png" \
+    -n empty "./empty"
+  # Start-up is a fraction of a millisecond, which drifts with the machine
+  # from second to second: the two are timed in alternation (interleaved.c),
+  # so that both meet the same drift, in three runs of ten times as many
+  # pairs, which take a second each.
   startup=""
-  for repeat in $(seq "$repeats"); do
-    timed "pipe.$size.$repeat.csv" -N --output=pipe \
-      -n pixsling "$tool in.$size.png /q" \
-      -n base64 "base64 -w 72 in.$size.png" \
-      -n cat "cat in.$size.png" \
-      -n empty "./empty"
-    startup="$startup${startup:+, }$(ratio "$(median "pipe.$size.$repeat.csv" 1)" "$(median "pipe.$size.$repeat.csv" 4)")"
-  done
-  # The median of the three for the chart; past 64 KiB no start-up figure.
-  startup_median=$(echo "$startup" | tr ',' '\n' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-  if [ "$repeats" -eq 1 ]; then startup="—"; startup_median="?"; fi
-  csv="pipe.$size.$repeats.csv"
+  startup_median="?"
+  if [ "$(stat -c %s "in.$size.png")" -le 65536 ]; then
+    for repeat in 1 2 3; do
+      read -r empty_ms pixsling_ms < <(./interleaved "$startup_pairs" ./empty -- "$tool" "in.$size.png" /q)
+      startup="$startup${startup:+, }$(ratio "$pixsling_ms" "$empty_ms")"
+    done
+    # The median of the three for the chart; past 64 KiB no start-up figure.
+    startup_median=$(echo "$startup" | tr ',' '\n' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  else
+    startup="—"
+  fi
+  csv="pipe.$size.csv"
   p=$(median "$csv" 1); b=$(median "$csv" 2); c=$(median "$csv" 3); e=$(median "$csv" 4)
+  # The streaming goal's ratio in alternation too.
+  read -r cat_ms streamed_ms < <(./interleaved "$runs" "$(command -v cat)" "in.$size.png" -- "$tool" "in.$size.png" /q)
   timed "file.$size.csv" --shell=sh \
     -n new "rm -f new.htm; $tool in.$size.png new.htm /q" \
     -n replacing "$tool in.$size.png old.htm /y /q" \
@@ -128,16 +141,16 @@ for size in $sizes; do
   si=$(median "stdin.$size.csv" 1); sf=$(median "stdin.$size.csv" 2); sb=$(median "stdin.$size.csv" 3)
   sc=$(median "stdin.$size.csv" 4); cc=$(median "stdin.$size.csv" 5)
 
-  echo "| $size | $startup | $(ratio "$p" "$c") | $(ratio "$p" "$b") | $(ratio "$fr" "$fn") | $(ratio "$si" "$sf") |" >> "$ratios"
+  echo "| $size | $startup | $(ratio "$streamed_ms" "$cat_ms") | $(ratio "$p" "$b") | $(ratio "$fr" "$fn") | $(ratio "$si" "$sf") |" >> "$ratios"
   echo "| $size | $p ms | $b ms | $c ms | $e ms | $(peak "$tool" "in.$size.png" /q), $(peak_through_pipes "in.$size.png"); $(peak base64 -w 72 "in.$size.png") |" >> "$pipe_table"
   rm -f new.htm
   echo "| $size | $fn ms | $fr ms | $fc ms | $(peak "$tool" "in.$size.png" new.htm /q), $(peak "$tool" "in.$size.png" old.htm /y /q) |" >> "$file_table"
   echo "| $size | $si ms | $sf ms | $sb ms | $sc ms | $cc ms | $(ratio "$sc" "$cc") |" >> "$stdin_table"
-  echo "$(stat -c %s "in.$size.png") $startup_median $(ratio "$p" "$c") $(ratio "$p" "$b") $(ratio "$fr" "$fn") $(ratio "$si" "$sf")" >> ratios.dat
+  echo "$(stat -c %s "in.$size.png") $startup_median $(ratio "$streamed_ms" "$cat_ms") $(ratio "$p" "$b") $(ratio "$fr" "$fn") $(ratio "$si" "$sf")" >> ratios.dat
   rm -f "in.$size.png" new.htm old.htm out.cat
 done
 {
-  echo "Ratios (medians of $runs runs, each pair from one hyperfine run):"
+  echo "Ratios (medians of $runs runs, each pair from one hyperfine run; pix/cat from $runs pairs timed in alternation, start-up from $startup_pairs, three times):"
   echo
   cat "$ratios"
   echo
