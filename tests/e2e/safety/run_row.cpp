@@ -1,7 +1,9 @@
 #include "e2e/safety/run_row.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,16 +85,34 @@ bool HasTemporaryFile(const std::string& folder, bool written) {
 
 // Waits, with a deadline, until a temporary file shows in `folder` (holding
 // page bytes where `written`); false when the process ended first (looked at
-// without reaping it) or the deadline passed.
+// without reaping it) or the deadline passed. The wait sleeps on the
+// folder's changes rather than looking again and again: a watcher that spins
+// is the one the scheduler puts last when the machine is busy, and a whole
+// page was once written and renamed before it looked (a woken watcher runs
+// at once).
 bool WaitForTemporaryFile(pid_t child, const std::string& folder, bool written) {
+    const int changes = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    EXPECT_GE(changes, 0) << "inotify";
+    if (changes < 0) return false;
+    inotify_add_watch(changes, folder.c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_ATTRIB);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (HasTemporaryFile(folder, written)) return true;
+    bool seen = false;
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
+        seen = HasTemporaryFile(folder, written);
         siginfo_t ended{};
         const int looked = waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT);
-        if (looked == 0 && ended.si_pid == child) return false;
+        if (seen || (looked == 0 && ended.si_pid == child)) break;
+        // The child's end makes no change in the folder: it is looked for
+        // again at least every 20 ms.
+        pollfd wait{changes, POLLIN, 0};
+        if (poll(&wait, 1, 20) > 0) {
+            char events[4096];
+            while (read(changes, events, sizeof events) > 0) {
+            }
+        }
     }
-    return false;
+    close(changes);
+    return seen;
 }
 
 // What another program does while the tool is stopped mid-write.
