@@ -61,6 +61,16 @@ mutate "a file read whole without the check of its end" src/convert/file_data.cp
 mutate "a file held whole in its head encoded without the check of its end" src/convert/page_writer.cpp \
   'if (more >= 0) chunk->count += more;' '' \
   file_faults_test FileFaults.AFileThatChangedSizeGivesNoPage
+mutate "a short page's text taken short from the sink's own buffer" src/app/page_sinks.h \
+  'void Commit(std::size_t count) override { used_ += count; }' \
+  'void Commit(std::size_t count) override { used_ += count / 2; }' \
+  conversion_e2e_test Conversion.QuietRunWritesThePageAlone
+mutate "the same temporary name tried at every attempt" src/app/output_policy.cpp \
+  'state_ ^= state_ << 13;' 'state_ = 1;' \
+  output_policy_test OutputPolicy.TemporaryNumbersDifferFromAttemptToAttempt
+mutate "a colour set on the terminal forgotten" src/platform/posix/console.cpp \
+  'Session().terminal.attributeSet = true;' '' \
+  terminal_colours_test TerminalColours.TheScreenReportsThePlainColoursThenTheLastSet
 mutate "SIGQUIT dropped from the signals that remove the temporary file" \
   src/platform/posix/ending_signals.cpp 'SIGHUP, SIGINT, SIGQUIT, SIGTERM' 'SIGHUP, SIGINT, SIGTERM' \
   safety_table_test TargetsAndFaults/SafetyTable.Row/MidWriteSIGQUIT

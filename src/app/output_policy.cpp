@@ -1,5 +1,7 @@
 #include "app/output_policy.h"
 
+#include <chrono>
+
 namespace {
 
 OutputPlan Refused(OutputRefusal why) {
@@ -85,6 +87,20 @@ OutputRefusal InPlaceRefusal(const OutputPlan& plan, TemporarySetback setback) {
 
 bool MustCheckRoom(const OutputPlan& plan, bool reserved) {
     return plan.action != OutputAction::WriteDirectly && !reserved;
+}
+
+TemporaryNumbers::TemporaryNumbers() {
+    const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
+    const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
+    state_ = ((static_cast<std::uint64_t>(wall) << 20) ^ static_cast<std::uint64_t>(steady) ^
+              (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this)) << 12)) | 1;
+}
+
+std::uint32_t TemporaryNumbers::Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<std::uint32_t>(state_ >> 32);
 }
 
 std::string TemporaryName(std::uint32_t number) {

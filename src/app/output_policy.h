@@ -95,3 +95,15 @@ constexpr int kTemporaryAttempts = 100;
 // short, of fixed length whatever the target's name, hidden from a plain
 // listing, and the same on every system.
 std::string TemporaryName(std::uint32_t number);
+
+// Numbers for those names that differ between runs and between attempts,
+// from the clocks and where the sequence lies. Guessing them gains nothing:
+// a temporary file is never made over an entry that is there.
+class TemporaryNumbers {
+public:
+    TemporaryNumbers();
+    std::uint32_t Next();
+
+private:
+    std::uint64_t state_;
+};

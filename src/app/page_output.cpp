@@ -1,6 +1,5 @@
 #include "app/page_output.h"
 
-#include <chrono>
 #include <cstdint>
 
 namespace {
@@ -19,28 +18,6 @@ public:
 
 private:
     std::uint64_t size_;
-};
-
-// Numbers that differ between runs and between attempts, from the clocks
-// and where this run's stack lies. Guessing them gains nothing: a temporary
-// file is never made over an entry that is there.
-class TemporaryNumbers {
-public:
-    TemporaryNumbers() {
-        const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
-        const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
-        state_ = ((static_cast<std::uint64_t>(wall) << 20) ^ static_cast<std::uint64_t>(steady) ^
-                  (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this)) << 12)) | 1;
-    }
-    std::uint32_t Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<std::uint32_t>(state_ >> 32);
-    }
-
-private:
-    std::uint64_t state_;
 };
 
 // A temporary file under a fresh name, another one while a name is taken.

@@ -34,6 +34,24 @@ PlatformEntry FindEntry(const char* path) {
     return PlatformFindEntry(path);
 }
 
+// Reads the whole input into a new block followed by one zero byte
+// (released with std::free) and, unless it is limited, confirms that the
+// file ends there.
+LoadOutcome ReadAll(PageInput* input, unsigned char** bytes) {
+    const auto size = static_cast<std::size_t>(input->size);
+    auto* block = static_cast<unsigned char*>(HeapAllocateZeroed(size + 1));
+    if (block == nullptr) return {LoadFailure::NoMemory, 0};
+    PlatformPrepareLargeBlock(block, size + 1);
+    const LoadOutcome read =
+        ReadExactly(input->file, block, static_cast<std::int32_t>(size), !input->limited);
+    if (read.failure != LoadFailure::None) {
+        std::free(block);
+        return read;
+    }
+    *bytes = block;
+    return read;
+}
+
 }  // namespace
 
 std::int16_t FileExists(const char* path) {
@@ -121,28 +139,6 @@ void CloseInput(PageInput* input) {
     if (input->file != nullptr) PlatformCloseInput(input->file);
     input->file = nullptr;
 }
-
-namespace {
-
-// Reads the whole input into a new block followed by one zero byte
-// (released with std::free) and, unless it is limited, confirms that the
-// file ends there.
-LoadOutcome ReadAll(PageInput* input, unsigned char** bytes) {
-    const auto size = static_cast<std::size_t>(input->size);
-    auto* block = static_cast<unsigned char*>(HeapAllocateZeroed(size + 1));
-    if (block == nullptr) return {LoadFailure::NoMemory, 0};
-    PlatformPrepareLargeBlock(block, size + 1);
-    const LoadOutcome read =
-        ReadExactly(input->file, block, static_cast<std::int32_t>(size), !input->limited);
-    if (read.failure != LoadFailure::None) {
-        std::free(block);
-        return read;
-    }
-    *bytes = block;
-    return read;
-}
-
-}  // namespace
 
 std::int64_t FileSource::Read(unsigned char* bytes, std::size_t count, unsigned long* error) {
     std::size_t got = 0;

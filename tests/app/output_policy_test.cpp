@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "app/output_policy.h"
@@ -199,6 +200,15 @@ TEST(OutputPolicy, TemporaryNamesAreShortFixedAndDistinct) {
     } names[] = {{0, ".pxs00000000"}, {0xBEEF, ".pxs0000beef"}, {0x12345678, ".pxs12345678"},
                  {0xF0000000, ".pxsf0000000"}, {0xFFFFFFFF, ".pxsffffffff"}};
     for (const auto& row : names) EXPECT_EQ(TemporaryName(row.number), row.name) << row.number;
+}
+
+// Each attempt gets a name of its own, and two sequences at once start apart.
+TEST(OutputPolicy, TemporaryNumbersDifferFromAttemptToAttempt) {
+    TemporaryNumbers numbers, others;
+    std::set<std::uint32_t> seen;
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) seen.insert(numbers.Next());
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kTemporaryAttempts));
+    EXPECT_EQ(seen.count(others.Next()), 0u);
 }
 
 }  // namespace
