@@ -6,12 +6,10 @@
 # The copyright file, made from LICENSE: its holder from the copyright line,
 # and the licence's text from its first paragraph of terms on, one space in,
 # with " ." for a blank line.
-file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" holder_line "${licence}")
-set(PIXSLING_COPYRIGHT_HOLDER "${CMAKE_MATCH_1}")
+# (packaging.cmake has read LICENSE and its holder.)
 string(FIND "${licence}" "Permission is hereby granted" terms_start)
-if(PIXSLING_COPYRIGHT_HOLDER STREQUAL "" OR terms_start LESS 0)
-  message(FATAL_ERROR "LICENSE has no copyright line or no terms")
+if(terms_start LESS 0)
+  message(FATAL_ERROR "LICENSE has no terms")
 endif()
 string(SUBSTRING "${licence}" ${terms_start} -1 terms)
 string(STRIP "${terms}" terms)
@@ -19,7 +17,6 @@ string(REPLACE "\n\n" "\n.\n" terms "${terms}")
 string(REPLACE "\n" "\n " PIXSLING_LICENSE_TEXT " ${terms}")
 set(PIXSLING_COPYRIGHT ${CMAKE_BINARY_DIR}/copyright)
 configure_file(${CMAKE_SOURCE_DIR}/doc/debian/copyright.in ${PIXSLING_COPYRIGHT} @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
 
 # Copies `source` into the build tree as `name` and compresses it to
 # `name`.gz, which it gives in `out`.

@@ -12,6 +12,16 @@ if(NOT PIXSLING_VERSION MATCHES "^[0-9]+\\.[0-9]+$")
 endif()
 math(EXPR PIXSLING_VERSION_MINOR "${PIXSLING_VERSION_MINOR}")  # "05" is 5 to Windows
 
+# The copyright line, as LICENSE writes it, for every place that shows it
+# (the .deb's copyright file, the Windows version block, the manifests).
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" PIXSLING_COPYRIGHT_LINE "${licence}")
+set(PIXSLING_COPYRIGHT_HOLDER "${CMAKE_MATCH_1}")
+if(PIXSLING_COPYRIGHT_HOLDER STREQUAL "")
+  message(FATAL_ERROR "LICENSE has no copyright line")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+
 set(CPACK_PACKAGE_NAME pixsling)
 set(CPACK_PACKAGE_VERSION ${PIXSLING_VERSION})
 set(CPACK_PACKAGE_VENDOR "Pixsling")
@@ -34,13 +44,17 @@ function(pixsling_windows_text source name)
 endfunction()
 
 if(WIN32)
-  # Pixsling.exe, the README and the licence.
+  # Pixsling.exe, the README, the licence and the PowerShell completer.
   install(TARGETS pixsling RUNTIME DESTINATION .)
   pixsling_windows_text(${CMAKE_SOURCE_DIR}/README.md README.txt)
   pixsling_windows_text(${CMAKE_SOURCE_DIR}/LICENSE LICENSE.txt)
-  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  pixsling_windows_text(${CMAKE_SOURCE_DIR}/completions/pixsling_completion.ps1 pixsling_completion.ps1)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt
+                ${CMAKE_BINARY_DIR}/pixsling_completion.ps1 DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "Pixsling-${PIXSLING_VERSION}-win64")
+  include(cmake/package_manifests.cmake)
+  include(cmake/signing.cmake)
 
   configure_file(${CMAKE_SOURCE_DIR}/res/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
   target_sources(pixsling PRIVATE ${CMAKE_BINARY_DIR}/version.rc)
@@ -50,6 +64,7 @@ else()
   install(FILES ${PIXSLING_MANUAL_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${CMAKE_SOURCE_DIR}/README.md ${PIXSLING_COPYRIGHT} ${PIXSLING_CHANGELOG_GZ}
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  include(cmake/shell_completions.cmake)
   if(PIXSLING_LINKED_STATIC)
     install(FILES ${CMAKE_SOURCE_DIR}/doc/debian/lintian-overrides
             DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME pixsling)

@@ -25,7 +25,9 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make pkg-config libgtest-dev libvterm-dev valgrind
           g++-mingw-w64-x86-64-posix wine wine64 icoutils clang libclang-rt-14-dev util-linux
           chromium mandoc man-db dpkg-dev lintian file acl attr e2fsprogs mount xfsprogs bindfs
-          imagemagick webp libavif-bin adwaita-icon-theme cmark cmark-gfm nodejs ccache)
+          imagemagick webp libavif-bin adwaita-icon-theme cmark cmark-gfm nodejs ccache
+          openssl osslsigncode python3-jsonschema python3-yaml python3-pefile
+          bash-completion zsh fish)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
@@ -83,8 +85,14 @@ ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
 # ---- Pixsling.exe and its unit tests, cross-compiled, run under Wine -------
 part "Windows build and its unit tests under Wine"
+# Pixsling.exe is signed as a release would be, with a throwaway certificate
+# made for the tests; every test under Wine then runs the signed program.
+signing=$PWD/build-win-signing
+scripts/throwaway-signing-key.sh "$signing"
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DPIXSLING_SANITIZE=OFF -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON -DPIXSLING_REQUIRE_ALL=ON
+  -DPIXSLING_SANITIZE=OFF -DPIXSLING_FUZZ=OFF -DPIXSLING_TESTS=ON -DPIXSLING_REQUIRE_ALL=ON \
+  -DPIXSLING_SIGNING_CERT="$signing/cert.pem" -DPIXSLING_SIGNING_KEY="$signing/key.pem" \
+  -DPIXSLING_SIGNING_PASSWORD_FILE="$signing/password"
 cmake --build build-win -j"$jobs"
 
 # A Wine of our own: nothing of the user's Wine set-up is used or changed.
@@ -116,7 +124,8 @@ part "POSIX build, its tests and Pixsling.exe end to end"
 # the mutation run's scratch copies then take their unchanged files from.
 export CCACHE_DIR="$PWD/build-ccache" CCACHE_BASEDIR=/ CCACHE_NOHASHDIR=1
 cmake -S . -B build -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_BUILD_TYPE=Release -DPIXSLING_SANITIZE=OFF -DPIXSLING_FUZZ=OFF \
-  -DPIXSLING_TESTS=ON -DPIXSLING_REQUIRE_ALL=ON -DPIXSLING_WINDOWS_EXE="$PWD/build-win/Pixsling.exe"
+  -DPIXSLING_TESTS=ON -DPIXSLING_REQUIRE_ALL=ON -DPIXSLING_WINDOWS_EXE="$PWD/build-win/Pixsling.exe" \
+  -DPIXSLING_SIGNING_CA="$signing/cert.pem"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -R _wine
 wine_retries build

@@ -50,6 +50,12 @@ gzip -dc "$doc/changelog.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(field Version)" ] ||
   fail "the changelog's newest entry is not version $(field Version)"
 
+# The shell completions where each shell looks for a package's.
+for file in bash-completion/completions/pixsling zsh/vendor-completions/_pixsling \
+            fish/vendor_completions.d/pixsling.fish; do
+  [ -f "$work/root/usr/share/$file" ] || fail "no /usr/share/$file"
+done
+
 cp "$sample" "$work/bullet.jpg"
 status=0
 (cd "$work" && "$program" bullet.jpg page.htm /q) || status=$?
@@ -60,4 +66,4 @@ page=$(MANWIDTH=80 man -l -P cat "$work/root/usr/share/man/man1/pixsling.1.gz" 2
 echo "$page" | grep -q '^NAME' || fail "man -l: $page"
 echo "$page" | grep -q 'pixsling.*inline' || fail "man -l: no name line"
 echo "$page" | grep -q 'RFC 2397' || fail "man -l: no standards"
-echo "unpacked .deb: $linkage program, manual page, copyright and changelog"
+echo "unpacked .deb: $linkage program, manual page, copyright, changelog and completions"

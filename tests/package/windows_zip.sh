@@ -1,9 +1,13 @@
 #!/bin/sh
 # Makes the zip from the Windows build tree and checks that it holds
-# Pixsling.exe, a README and the licence, both with CR LF line ends.
-# Usage: windows_zip.sh CPackConfig.cmake
+# Pixsling.exe, a README, the licence and the PowerShell completer, all three
+# with CR LF line ends; then checks the winget and Scoop manifests written
+# beside it against their published schemas and the zip itself.
+# Usage: windows_zip.sh CPackConfig.cmake SOURCE_DIR
 set -eu
+export LC_ALL=C
 config=$1
+source_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -14,7 +18,8 @@ echo "package: $(basename "$zip")"
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 found=$(cd "$work/unpacked" && find . -type f | sort | tr '\n' ' ')
-want="./Pixsling-1.05-win64/LICENSE.txt ./Pixsling-1.05-win64/Pixsling.exe ./Pixsling-1.05-win64/README.txt "
+want="./Pixsling-1.05-win64/LICENSE.txt ./Pixsling-1.05-win64/Pixsling.exe ./Pixsling-1.05-win64/README.txt"
+want="$want ./Pixsling-1.05-win64/pixsling_completion.ps1 "
 [ "$found" = "$want" ] || fail "zip holds: $found; want: $want"
 # check_text NAME FIRST_LINE: every line of NAME ends in CR LF, and it starts
 # with FIRST_LINE (a pattern).
@@ -27,6 +32,10 @@ check_text() {
 }
 check_text README.txt '^# Pixsling'
 check_text LICENSE.txt '^MIT License'
+check_text pixsling_completion.ps1 '^# Tab completion for Pixsling.exe in PowerShell'
 grep -q 'Copyright (c) 2026 The Pixsling developers' "$work/unpacked/Pixsling-1.05-win64/LICENSE.txt" ||
   fail "LICENSE.txt names no copyright holder"
-echo "zip: Pixsling.exe, a README and the licence, with CR LF line ends"
+echo "zip: Pixsling.exe, a README, the licence and the completer, with CR LF line ends"
+
+/usr/bin/python3 "$source_dir/tests/package/check_manifests.py" "$zip" "$work/out/manifests" \
+  "$source_dir/tests/package/schemas" 1.05 || fail "manifests"

@@ -1,0 +1,28 @@
+# Signs EXE in place with Authenticode (SHA-256) through OSSLSIGNCODE.
+# cmake -DOSSLSIGNCODE=... -DEXE=... -DCERT=... -DKEY=... [-DPASSWORD_FILE=...]
+#       [-DTIMESTAMP_URL=...] [-DDESCRIPTION=...] [-DURL=...] -P sign_exe.cmake
+# The signed file is written beside EXE and then takes its name. When
+# signing fails, EXE is removed: an unsigned program must not pass for a
+# signed one, and the next build links it anew.
+set(arguments sign -h sha256 -certs ${CERT} -key ${KEY})
+if(PASSWORD_FILE)
+  list(APPEND arguments -readpass ${PASSWORD_FILE})
+endif()
+if(TIMESTAMP_URL)
+  list(APPEND arguments -ts ${TIMESTAMP_URL})
+endif()
+if(DESCRIPTION)
+  list(APPEND arguments -n ${DESCRIPTION})
+endif()
+if(URL)
+  list(APPEND arguments -i ${URL})
+endif()
+set(signed ${EXE}.signed)
+file(REMOVE ${signed})
+execute_process(COMMAND ${OSSLSIGNCODE} ${arguments} -in ${EXE} -out ${signed}
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  file(REMOVE ${signed} ${EXE})
+  message(FATAL_ERROR "osslsigncode could not sign ${EXE}:\n${output}")
+endif()
+file(RENAME ${signed} ${EXE})

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Installs a build tree into a scratch prefix and has bash, zsh and fish each
+# complete a table of command lines with the completion file installed
+# there, found where each shell looks for it. The switches offered must be
+# those the help text names; the input's files those of the image types the
+# program knows (PROGRAM_LISTS prints both lists), any file after /FORCE and
+# for the output. The PowerShell completer cannot run here (Debian has no
+# PowerShell): it must name the same switches and types.
+# Usage: completions.sh BUILD_DIR PROGRAM_LISTS SOURCE_DIR
+set -euo pipefail
+build=$1
+program_lists=$2
+source_dir=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in share/bash-completion/completions/pixsling share/fish/vendor_completions.d/pixsling.fish \
+            share/zsh/site-functions/_pixsling; do
+  [ -f "$prefix/$file" ] || fail "not installed: $file"
+done
+export PATH="$prefix/bin:$PATH" HOME=$work/home XDG_DATA_DIRS=$prefix/share
+mkdir -p "$HOME"
+
+# The switches the help names, upper case, their argument's letter dropped
+# ("/W:N" is "/W:"): those of its Arguments and Examples sections.
+switches=$("$program_lists" help |
+  sed -n '/^ Arguments/,/^ Notes/p; /^ Examples/,/^$/p' |
+  grep -oE '/[A-Za-z]+(:[A-Za-z]*)?' | sed -E 's/:[A-Za-z]*$/:/' | tr '[:lower:]' '[:upper:]' | sort -u)
+[ "$(printf '%s\n' "$switches" | wc -l)" -ge 12 ] || fail "too few switches read from the help: $switches"
+printf '%s\n' "$switches" | grep -qx '/W:' || fail "no /W: in the help: $switches"
+
+# A folder with a file of each known type, one in upper case, one of no
+# image type and a subfolder.
+fixtures=$work/fixtures
+mkdir -p "$fixtures/sub"
+mapfile -t extensions < <("$program_lists" types)
+[ "${#extensions[@]}" -ge 9 ] || fail "too few image types: ${extensions[*]}"
+images=""
+for extension in "${extensions[@]}"; do
+  touch "$fixtures/a.$extension"
+  images+="a.$extension"$'\n'
+done
+touch "$fixtures/UPPER.PNG" "$fixtures/note.txt"
+images+=$'UPPER.PNG\nsub'
+all_files=$(printf '%s\nnote.txt' "$images")
+
+# ---- One function per shell: the candidates for LINE, one a line ---------
+complete_bash() {
+  bash --norc --noprofile -c '
+    source /usr/share/bash-completion/bash_completion
+    __load_completion pixsling || exit 3
+    spec=$(complete -p pixsling) || exit 4
+    [[ $spec == "complete -F _pixsling pixsling" ]] || { echo "spec: $spec" >&2; exit 5; }
+    COMP_LINE=$1 COMP_POINT=${#1}
+    read -ra COMP_WORDS <<<"$1"
+    COMP_CWORD=${#COMP_WORDS[@]}
+    [[ $1 == *" " ]] || COMP_CWORD=$((COMP_CWORD - 1))
+    _pixsling pixsling "" ""
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$1"
+}
+complete_zsh() {
+  /usr/bin/python3 "$source_dir/tests/package/zsh_complete.py" "$prefix/share/zsh/site-functions" "$1"
+}
+complete_fish() {
+  fish -c 'complete -C $argv[1]' "$1" | cut -f1
+}
+
+# The candidates as a sorted set: trailing spaces and slashes dropped, and
+# the folders of the root left out (a word that starts with "/" may name
+# one, so every shell offers them beside the switches, as "/usr" or "usr").
+normalise() {
+  local name
+  sed -E 's/[ /]+$//' | while IFS= read -r name; do
+    case $name in
+      "" ) ;;
+      /[A-Z]*) echo "$name" ;;
+      *) [ -d "/${name#/}" ] && [ ! -e "$fixtures/$name" ] || echo "$name" ;;
+    esac
+  done | sort -u
+}
+
+# LINE  WANTED (a newline-separated set)
+check() {
+  local shell=$1 line=$2 wanted got
+  wanted=$(printf '%s\n' "$3" | normalise)
+  got=$(cd "$fixtures" && "complete_$shell" "$line" | normalise) || { fail "$shell: '$line' failed"; return; }
+  if [ "$got" != "$wanted" ]; then
+    fail "$shell completes '$line' with: $(echo $got); want: $(echo $wanted)"
+  fi
+}
+only() { printf '%s\n' "$switches" | grep -ix -- "$1" || true; }
+
+for shell in bash zsh fish; do
+  check "$shell" "pixsling /" "$switches"
+  check "$shell" "pixsling /w" "$(only '/W:')"
+  check "$shell" "pixsling /cs" "$(only '/CSS:\|/CSS')"
+  check "$shell" "pixsling /mA" "$(only '/MAX:')"
+  check "$shell" "pixsling " "$images"
+  check "$shell" "pixsling /q " "$images"
+  check "$shell" "pixsling /Force " "$all_files"
+  check "$shell" "pixsling /ALT:a/b " "$images"
+  check "$shell" "pixsling a.png " "$all_files"
+  check "$shell" "pixsling - " "$all_files"
+  check "$shell" "pixsling a.png out.htm " ""
+  check "$shell" "pixsling --v" "--version"
+done
+
+# ---- PowerShell: the same switches and types, by text ----------------------
+ps1=$source_dir/completions/pixsling_completion.ps1
+for switch in $switches; do
+  grep -qF "'$switch'" "$ps1" || fail "the PowerShell completer does not name $switch"
+done
+for extension in "${extensions[@]}"; do
+  grep -q "PixslingImageTypes = .*[(|]$extension[|)]" "$ps1" ||
+    fail "the PowerShell completer does not name the type .$extension"
+done
+
+[ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
+echo "bash, zsh and fish complete $(echo $switches) and the files of: ${extensions[*]}"
