@@ -2,8 +2,9 @@
 # Installs what the builds and the tests need (Debian, as root), builds the
 # POSIX program and Pixsling.exe, and runs every test: the fuzzers for a
 # bounded time each; the POSIX suite with AddressSanitizer and
-# UndefinedBehaviorSanitizer; the Windows unit tests under Wine, in a private
-# Wine prefix made on the fly; and last the plain POSIX suite, which also
+# UndefinedBehaviorSanitizer; Pixsling.exe signed with a throwaway
+# certificate, and its unit tests under Wine, in a private Wine prefix made
+# on the fly; and last the plain POSIX suite, which also
 # drives Pixsling.exe end to end under Wine, the tool under valgrind and its
 # pages in headless Chromium. Then installs the POSIX tree into a scratch
 # prefix, makes both packages (the .deb, checked by lintian, and the Windows
