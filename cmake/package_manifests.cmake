@@ -5,8 +5,10 @@
 set(PIXSLING_DOWNLOAD_URL "https://pixsling.example.org/download/$version/Pixsling-$version-win64.zip"
     CACHE STRING "Where each version's Windows zip is published; $version stands for the version")
 string(FIND "${PIXSLING_DOWNLOAD_URL}" "$version" version_place)
-if(NOT PIXSLING_DOWNLOAD_URL MATCHES "^https://[^/]+/" OR version_place LESS 0)
-  message(FATAL_ERROR "PIXSLING_DOWNLOAD_URL must be an https address holding $version")
+# Written into YAML and JSON as it is: no quote, backslash or white space.
+if(NOT PIXSLING_DOWNLOAD_URL MATCHES "^https://[^/ \t\"'\\]+/[^ \t\"'\\]*$" OR version_place LESS 0)
+  message(FATAL_ERROR "PIXSLING_DOWNLOAD_URL must be an https address holding $version, "
+                      "without quotes, backslashes or spaces")
 endif()
 # The page Scoop reads for new versions: the address up to the version.
 string(SUBSTRING "${PIXSLING_DOWNLOAD_URL}" 0 ${version_place} download_folder)

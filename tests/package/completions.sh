@@ -44,8 +44,8 @@ for extension in "${extensions[@]}"; do
   touch "$fixtures/a.$extension"
   images+="a.$extension"$'\n'
 done
-touch "$fixtures/UPPER.PNG" "$fixtures/note.txt"
-images+=$'UPPER.PNG\nsub'
+touch "$fixtures/UPPER.PNG" "$fixtures/my café.Png" "$fixtures/note.txt"
+images+=$'UPPER.PNG\nmy café.Png\nsub'
 all_files=$(printf '%s\nnote.txt' "$images")
 
 # ---- One function per shell: the candidates for LINE, one a line ---------

@@ -6,7 +6,7 @@ Usage: zsh_complete.py FPATH_DIR LINE
 zsh completes only inside its line editor, which needs a terminal: this runs
 zsh in a pseudo-terminal with FPATH_DIR first in its fpath, types LINE and a
 Tab, and prints each match that any completion function offered, one a line
-(compadd is wrapped to record what it adds). The working folder is the
+(compadd is wrapped to record what it adds, unquoted). The working folder is the
 caller's."""
 import os
 import pty
@@ -27,7 +27,7 @@ compadd() {
   fi
   local -a __hits
   builtin compadd -A __hits "$@"
-  (( $#__hits )) && print -rl -- $__hits >> "$PIXSLING_CAPTURE"
+  (( $#__hits )) && print -rl -- ${(Q)__hits} >> "$PIXSLING_CAPTURE"
   builtin compadd "$@"
 }
 PS1='READY> '

@@ -3,13 +3,16 @@
 # Authenticode signature verifies against the certificate that signed it,
 # a copy with one byte of its code changed or its signature removed does
 # not, and the signed program still runs under Wine: --version, and a page
-# from the sample.
-# Usage: signature.sh PIXSLING_EXE CERTIFICATE WINE SAMPLE
+# from the sample. Then the build's signing step on its own, with a key of
+# this test's: it signs with the right password, and with a wrong one it
+# fails and leaves no program behind.
+# Usage: signature.sh PIXSLING_EXE CERTIFICATE WINE SAMPLE SOURCE_DIR
 set -eu
 exe=$1
 certificate=$2
 wine=$3
 sample=$4
+source_dir=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -41,3 +44,21 @@ status=0
 [ "$status" -eq 1 ] || fail "the signed program's conversion ended with $status, want 1"
 grep -q 'src="data:image/jpg;base64,/9j/' "$work/page.htm" || fail "the signed program wrote no page"
 echo "the signed program runs under Wine"
+
+# ---- The signing step: a wrong password signs nothing and keeps nothing ----
+"$source_dir/scripts/throwaway-signing-key.sh" "$work/key" >/dev/null
+sign() {
+  cmake -DOSSLSIGNCODE="$(command -v osslsigncode)" -DEXE="$1" -DCERT="$work/key/cert.pem" \
+    -DKEY="$work/key/key.pem" -DPASSWORD_FILE="$2" -DDESCRIPTION=Pixsling \
+    -P "$source_dir/cmake/sign_exe.cmake" >"$work/sign.log" 2>&1
+}
+osslsigncode remove-signature -in "$exe" -out "$work/fresh.exe" >/dev/null 2>&1
+sign "$work/fresh.exe" "$work/key/password" || { cat "$work/sign.log"; fail "the signing step failed"; }
+osslsigncode verify -in "$work/fresh.exe" -CAfile "$work/key/cert.pem" >/dev/null 2>&1 ||
+  fail "the signing step's program does not verify"
+echo "not the password" >"$work/wrong"
+osslsigncode remove-signature -in "$exe" -out "$work/other.exe" >/dev/null 2>&1
+! sign "$work/other.exe" "$work/wrong" || fail "signing with a wrong password succeeded"
+[ ! -e "$work/other.exe" ] && [ ! -e "$work/other.exe.signed" ] ||
+  fail "a failed signing left a program behind"
+echo "the signing step signs, and with a wrong password leaves no program"
