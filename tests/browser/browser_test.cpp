@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/reference_page.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/tool_output.h"
@@ -426,26 +427,34 @@ TEST_F(BrowserPages, DamagedDataUrisDoNotShow) {
 
 #ifndef PIXSLING_UNDER_WINE
 // Every SVG of Debian's Adwaita icon theme as "/TEXT" draws exactly as its
-// Base64 does: the text form rewrites nothing. (The POSIX program only: the
-// Windows one writes the same bytes, and some 1300 runs under Wine take
-// minutes.)
+// Base64, spelled out by the test, does: the text form rewrites nothing.
+// (The POSIX program only: the Windows one writes the same bytes, and some
+// 650 runs under Wine take minutes. The sanitized program, many times
+// slower to start, converts every tenth: the plain one converts them all.)
+#ifdef PIXSLING_SANITIZED
+constexpr int kAdwaitaStride = 10;
+#else
+constexpr int kAdwaitaStride = 1;
+#endif
 TEST(AdwaitaText, EverySvgDrawsAsItsBase64Does) {
     const TempDir dir;
     const ProcessResult list = RunProcess(
         {"/usr/bin/find", "/usr/share/icons/Adwaita", "-name", "*.svg", "-type", "f"}, dir.path());
     std::istringstream paths(list.out);
     std::string page = "<!DOCTYPE html>\n<html><body>\n";
-    int count = 0, asText = 0;
+    int found = 0, count = 0, asText = 0;
     for (std::string path; std::getline(paths, path);) {
+        if (found++ % kAdwaitaStride != 0) continue;
         const ProcessResult text = RunProcess(ToolCommand({path, "/IMG", "/TEXT", "/FORCE", "/Q"}), dir.path());
-        const ProcessResult base64 = RunProcess(ToolCommand({path, "/IMG", "/FORCE", "/Q"}), dir.path());
         ASSERT_EQ(text.exitCode, 1) << path;
-        ASSERT_EQ(base64.exitCode, 1) << path;
         if (text.out.find("data:image/svg+xml,") != std::string::npos) ++asText;
-        page += "<p>" + text.out + base64.out + "</p>\n";
+        const std::string base64 = ReferenceBase64(ReadFileBytes(path), 0, "");
+        page += "<p>" + text.out + "<img alt=\"" + path + "\" src=\"data:image/svg+xml;base64," +
+                base64 + "\"/></p>\n";
         ++count;
     }
-    ASSERT_GT(count, 600);
+    ASSERT_GT(found, 600);
+    ASSERT_GE(count, found / kAdwaitaStride);
     EXPECT_EQ(asText, count);  // shorter as text, every one
     page += R"(<pre id="result"></pre><script>
 function pixels(image) {
