@@ -6,7 +6,7 @@ set(PIXSLING_DOWNLOAD_URL "https://pixsling.example.org/download/$version/Pixsli
     CACHE STRING "Where each version's Windows zip is published; $version stands for the version")
 string(FIND "${PIXSLING_DOWNLOAD_URL}" "$version" version_place)
 # Written into YAML and JSON as it is: no quote, backslash or white space.
-if(NOT PIXSLING_DOWNLOAD_URL MATCHES "^https://[^/ \t\"'\\]+/[^ \t\"'\\]*$" OR version_place LESS 0)
+if(NOT PIXSLING_DOWNLOAD_URL MATCHES "^https://[^/ \t\r\n\"'\\]+/[^ \t\r\n\"'\\]*$" OR version_place LESS 0)
   message(FATAL_ERROR "PIXSLING_DOWNLOAD_URL must be an https address holding $version, "
                       "without quotes, backslashes or spaces")
 endif()

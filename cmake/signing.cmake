@@ -13,8 +13,10 @@ if(PIXSLING_SIGNING_CERT OR PIXSLING_SIGNING_KEY)
     message(FATAL_ERROR "Signing needs both PIXSLING_SIGNING_CERT and PIXSLING_SIGNING_KEY")
   endif()
   find_program(OSSLSIGNCODE_PROGRAM osslsigncode REQUIRED)
-  # A new certificate or key signs the program anew: it is linked again.
-  set_property(TARGET pixsling APPEND PROPERTY LINK_DEPENDS ${PIXSLING_SIGNING_CERT} ${PIXSLING_SIGNING_KEY})
+  # A new certificate, key or password, or a new signing step, signs the
+  # program anew: it is linked again.
+  set_property(TARGET pixsling APPEND PROPERTY LINK_DEPENDS ${PIXSLING_SIGNING_CERT} ${PIXSLING_SIGNING_KEY}
+               ${PIXSLING_SIGNING_PASSWORD_FILE} ${CMAKE_SOURCE_DIR}/cmake/sign_exe.cmake)
   add_custom_command(TARGET pixsling POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DOSSLSIGNCODE=${OSSLSIGNCODE_PROGRAM} -DEXE=$<TARGET_FILE:pixsling>
             -DCERT=${PIXSLING_SIGNING_CERT} -DKEY=${PIXSLING_SIGNING_KEY}

@@ -30,6 +30,12 @@ string(TOUPPER "${first}" first)
 set(PIXSLING_SUMMARY "${first}${rest}")
 string(REPLACE "\n" " " PIXSLING_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 string(STRIP "${PIXSLING_DESCRIPTION}" PIXSLING_DESCRIPTION)
+# The texts stand between double quotes, in YAML and JSON alike, which
+# escape a quote and a backslash the same way.
+foreach(text PIXSLING_SUMMARY PIXSLING_DESCRIPTION PIXSLING_PUBLISHER PIXSLING_COPYRIGHT)
+  string(REPLACE "\\" "\\\\" ${text} "${${text}}")
+  string(REPLACE "\"" "\\\"" ${text} "${${text}}")
+endforeach()
 
 set(templates ${CPACK_PIXSLING_SOURCE_DIR}/res)
 set(winget ${out}/winget/Pixsling.Pixsling/${PIXSLING_VERSION})

@@ -3,15 +3,15 @@
 # Offers the switches the help lists, matched in either case, and for the
 # input the files of the image types pixsling knows (any file after /FORCE);
 # for the output, any file. A word that starts with "/" and holds no further
-# "/" may be a switch or a folder in the root, so both are offered.
-#
-# The words are read from the line itself, not from COMP_WORDS: bash splits
-# COMP_WORDS at ':', which would cut "/W:72" in three.
+# "/" may be a switch or a folder in the root, so both are offered. A name
+# that begins with "-" would read as a switch: it is offered as "./-name",
+# once its "-" is typed. Needs bash-completion, which loads this file at the
+# first Tab.
 
 _pixsling_switches=(/FORCE /W: /Q /Y /URI /IMG /SIZE /ALT: /MD /CSS /CSS: /MAX: /TEXT)
 _pixsling_types='png|gif|jpg|jpeg|bmp|ico|webp|avif|svg'
 
-# A word before the one completed: a file name (positional), or a switch.
+# A word before the one completed, as typed: a file name, or a switch.
 _pixsling_is_positional() {
     case $1 in
         -) return 0 ;;
@@ -27,46 +27,47 @@ _pixsling_offer_switches() {
     for switch in "${_pixsling_switches[@]}"; do
         [[ ${switch^^} == "${cur^^}"* ]] && COMPREPLY+=("$switch")
     done
-    compopt -o nospace 2>/dev/null
     local i
     for i in "${!COMPREPLY[@]}"; do
-        [[ ${COMPREPLY[i]} == *: ]] || COMPREPLY[i]+=' '
+        [[ ${COMPREPLY[i]} == *: ]] && compopt -o nospace 2>/dev/null
     done
-    # bash replaces only what follows the last ':' of the word.
-    if [[ $cur == *:* && $COMP_WORDBREAKS == *:* ]]; then
-        local -a trimmed=()
-        for i in "${COMPREPLY[@]}"; do
-            i=${i#"${cur%"${cur##*:}"}"}
-            [ -n "$i" ] && trimmed+=("$i")
-        done
-        COMPREPLY=("${trimmed[@]}")
-    fi
-    while IFS= read -r i; do COMPREPLY+=("$i/"); done < <(compgen -d -- "$cur")
+    # bash replaces only what follows the last ':' of the word; a switch
+    # typed whole up to its colon leaves nothing to add.
+    __ltrim_colon_completions "$cur"
+    local -a left=()
+    for i in "${COMPREPLY[@]}"; do [ -n "$i" ] && left+=("$i"); done
+    COMPREPLY=("${left[@]}")
+    local -a folders
+    mapfile -t folders < <(compgen -d -- "$cur")
+    for i in "${folders[@]}"; do COMPREPLY+=("$i/"); done
+    [ ${#folders[@]} -gt 0 ] && compopt -o nospace 2>/dev/null
 }
 
+# Files and folders, quoted, tilde and all, by bash-completion; then, for
+# the input, only the files of a known type.
 _pixsling_offer_files() {
-    local cur=$1 images=$2 name lower
-    compopt -o filenames 2>/dev/null
-    while IFS= read -r name; do
-        lower=${name,,}
-        if [[ -d $name ]]; then
-            COMPREPLY+=("$name")
-        elif [[ $images == any ]] || [[ $lower =~ \.($_pixsling_types)$ ]]; then
-            COMPREPLY+=("$name")
+    local images=$1 name path
+    _filedir
+    local -a kept=()
+    for name in "${COMPREPLY[@]}"; do
+        path=$name
+        [[ $path == "~/"* ]] && path=$HOME/${path#"~/"}
+        if [[ -d $path || $images == any ]] || [[ ${name,,} =~ \.($_pixsling_types)$ ]]; then
+            if [[ $name == -* ]]; then
+                [[ $cur == -* ]] || continue
+                name=./$name
+            fi
+            kept+=("$name")
         fi
-    done < <(compgen -f -- "$cur")
+    done
+    COMPREPLY=("${kept[@]}")
 }
 
 _pixsling() {
-    local line=${COMP_LINE:0:COMP_POINT} cur=""
-    local -a words
-    read -ra words <<<"$line"
-    if [[ $line == *[![:space:]] ]]; then
-        cur=${words[${#words[@]} - 1]}
-        unset 'words[${#words[@]}-1]'
-    fi
+    local cur prev words cword
+    _init_completion -n : || return
     local positional=0 images=known word
-    for word in "${words[@]:1}"; do
+    for word in "${words[@]:1:cword-1}"; do
         if _pixsling_is_positional "$word"; then
             positional=$((positional + 1))
         elif [[ ${word^^} == [/-]FORCE ]]; then
@@ -76,13 +77,12 @@ _pixsling() {
     COMPREPLY=()
     if [[ $cur == /* && $cur != /*/* ]]; then
         _pixsling_offer_switches "$cur"
-    elif [[ $cur == -* && $cur != - ]]; then
+    elif [[ $cur == --* ]]; then
         COMPREPLY=($(compgen -W '--help --version' -- "$cur"))
     elif [ "$positional" -eq 0 ]; then
-        _pixsling_offer_files "$cur" "$images"
+        _pixsling_offer_files "$images"
     elif [ "$positional" -eq 1 ]; then
-        _pixsling_offer_files "$cur" any
+        _pixsling_offer_files any
     fi
-}
-
-complete -F _pixsling pixsling
+} &&
+    complete -F _pixsling pixsling

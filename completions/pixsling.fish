@@ -34,23 +34,27 @@ function __pixsling_wants_switch
     string match -q -- '/*' (commandline -ct)
 end
 
-# The input's candidates: folders, and files of the known types, or every
-# file once /FORCE is on the line.
-function __pixsling_input_files
-    set -l token (commandline -ct)
-    set -l any (string match -qir '^[/-]force$' -- (commandline -opc); and echo yes)
-    for name in $token*
-        if test -d $name
-            echo $name/
-        else if test -n "$any"; or string match -qir '\.(png|gif|jpg|jpeg|bmp|ico|webp|avif|svg)$' -- $name
-            echo $name
+# The files offered: fish's own completion of the word (quotes, escapes and
+# "~" as fish reads them), kept to folders and the files of the known types
+# unless every file goes (the output, or /FORCE on the line). A name that
+# begins with "-" would read as a switch: it is offered as "./-name".
+function __pixsling_files
+    set -l any $argv[1]
+    if string match -qir '^[/-]force$' -- (commandline -opc)
+        set any any
+    end
+    for candidate in (complete -C "__fish_command_without_completions "(commandline -ct))
+        set -l name (string split -m1 \t -- $candidate)[1]
+        if test "$any" = any; or string match -q -- '*/' $name
+            or string match -qir '\.(png|gif|jpg|jpeg|bmp|ico|webp|avif|svg)$' -- $name
+            string replace -r -- '^-' './-' $name
         end
     end
 end
 
 complete -c pixsling -f
-complete -c pixsling -n __pixsling_wants_input -a '(__pixsling_input_files)'
-complete -c pixsling -n __pixsling_wants_output -F
+complete -c pixsling -n __pixsling_wants_input -a '(__pixsling_files)'
+complete -c pixsling -n __pixsling_wants_output -a '(__pixsling_files any)'
 complete -c pixsling -n __pixsling_wants_switch -a /FORCE -d 'Convert a type not accepted by default'
 complete -c pixsling -n __pixsling_wants_switch -a /W: -d 'Wrap the Base64 text at N characters'
 complete -c pixsling -n __pixsling_wants_switch -a /Q -d 'Quiet: no title bar or progress lines'

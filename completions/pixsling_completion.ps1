@@ -23,7 +23,8 @@ $PixslingImageTypes = '\.(png|gif|jpg|jpeg|bmp|ico|webp|avif|svg)$'
 
 Register-ArgumentCompleter -Native -CommandName 'pixsling', 'Pixsling', 'Pixsling.exe' -ScriptBlock {
     param($wordToComplete, $commandAst, $cursorPosition)
-    $word = "$wordToComplete"
+    # The word as typed, without the quotes around it.
+    $word = "$wordToComplete" -replace '^[''"]|[''"]$', ''
     if ($word.StartsWith('/') -or ($word.StartsWith('-') -and $word -ne '-')) {
         $typed = '/' + $word.Substring(1)
         foreach ($switch in $PixslingSwitches.Keys) {
@@ -40,11 +41,21 @@ Register-ArgumentCompleter -Native -CommandName 'pixsling', 'Pixsling', 'Pixslin
     $positional = @($before | Where-Object { $_ -eq '-' -or -not ($_ -match '^[/-]') }).Count
     $any = @($before | Where-Object { $_ -match '^[/-]force$' }).Count -gt 0
     if ($positional -gt 1) { return }
-    Get-ChildItem -Path "$word*" -ErrorAction SilentlyContinue |
+    # The folder part as typed, and the names in it that begin with the rest;
+    # names are taken literally ("[" is no wildcard).
+    $cut = $word.LastIndexOfAny([char[]]'\/') + 1
+    $folder = $word.Substring(0, $cut)
+    $start = $word.Substring($cut)
+    $searched = if ($folder) { $folder } else { '.' }
+    Get-ChildItem -LiteralPath $searched -Force -ErrorAction SilentlyContinue |
+        Where-Object { $_.Name.StartsWith($start, [System.StringComparison]::OrdinalIgnoreCase) } |
         Where-Object { $_.PSIsContainer -or $any -or $positional -eq 1 -or $_.Name -match $PixslingImageTypes } |
         ForEach-Object {
-            $path = if ($word -match '[\\/]') { Join-Path (Split-Path $word) $_.Name } else { $_.Name }
-            if ($path -match '\s') { $path = "'$path'" }
+            $path = $folder + $_.Name
+            # A name that begins with "-" would read as a switch.
+            if (-not $folder -and $path.StartsWith('-')) { $path = '.\' + $path }
+            # Quoted where PowerShell would read a character otherwise.
+            if ($path -match '[\s''`$;&(),@#{}]') { $path = "'" + $path.Replace("'", "''") + "'" }
             [System.Management.Automation.CompletionResult]::new($path, $_.Name, 'ProviderItem', $_.FullName)
         }
 }

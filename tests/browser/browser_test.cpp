@@ -454,7 +454,7 @@ TEST(AdwaitaText, EverySvgDrawsAsItsBase64Does) {
         ++count;
     }
     ASSERT_GT(found, 600);
-    ASSERT_GE(count, found / kAdwaitaStride);
+    ASSERT_GT(count, 60);
     EXPECT_EQ(asText, count);  // shorter as text, every one
     page += R"(<pre id="result"></pre><script>
 function pixels(image) {

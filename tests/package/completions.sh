@@ -44,41 +44,38 @@ for extension in "${extensions[@]}"; do
   touch "$fixtures/a.$extension"
   images+="a.$extension"$'\n'
 done
-touch "$fixtures/UPPER.PNG" "$fixtures/my café.Png" "$fixtures/note.txt"
-images+=$'UPPER.PNG\nmy café.Png\nsub'
+touch "$fixtures/UPPER.PNG" "$fixtures/my café.Png" "$fixtures/note.txt" "$fixtures/-dash.png"
+mkdir "$fixtures/sp dir" "$HOME/pics"
+touch "$fixtures/sp dir/in.png" "$HOME/pics/in.png"
+images+=$'UPPER.PNG\nmy café.Png\nsub\nsp dir'
 all_files=$(printf '%s\nnote.txt' "$images")
 
 # ---- One function per shell: the candidates for LINE, one a line ---------
 complete_bash() {
-  bash --norc --noprofile -c '
-    source /usr/share/bash-completion/bash_completion
-    __load_completion pixsling || exit 3
-    spec=$(complete -p pixsling) || exit 4
-    [[ $spec == "complete -F _pixsling pixsling" ]] || { echo "spec: $spec" >&2; exit 5; }
-    COMP_LINE=$1 COMP_POINT=${#1}
-    read -ra COMP_WORDS <<<"$1"
-    COMP_CWORD=${#COMP_WORDS[@]}
-    [[ $1 == *" " ]] || COMP_CWORD=$((COMP_CWORD - 1))
-    _pixsling pixsling "" ""
-    printf "%s\n" "${COMPREPLY[@]}"' _ "$1"
+  /usr/bin/python3 "$source_dir/tests/package/shell_complete.py" bash - "$1"
 }
 complete_zsh() {
-  /usr/bin/python3 "$source_dir/tests/package/zsh_complete.py" "$prefix/share/zsh/site-functions" "$1"
+  /usr/bin/python3 "$source_dir/tests/package/shell_complete.py" zsh "$prefix/share/zsh/site-functions" "$1"
 }
 complete_fish() {
   fish -c 'complete -C $argv[1]' "$1" | cut -f1
 }
 
-# The candidates as a sorted set: trailing spaces and slashes dropped, and
-# the folders of the root left out (a word that starts with "/" may name
-# one, so every shell offers them beside the switches, as "/usr" or "usr").
+# The candidates as a sorted set of names: trailing spaces and slashes
+# dropped, each path cut to its last part (shells differ in how much of the
+# typed path they repeat), and the folders of the root left out: a word
+# that starts with "/" may name one, so every shell offers them beside the
+# switches, as "/usr" or "usr". The line as the Tab left it is not one.
 normalise() {
   local name
-  sed -E 's/[ /]+$//' | while IFS= read -r name; do
+  { grep -v '^LINE: ' || true; } | sed -E 's/[ /]+$//' | while IFS= read -r name; do
     case $name in
-      "" ) ;;
+      "") ;;
       /[A-Z]*) echo "$name" ;;
-      *) [ -d "/${name#/}" ] && [ ! -e "$fixtures/$name" ] || echo "$name" ;;
+      *)
+        name=${name##*/}
+        [ -d "/$name" ] && [ ! -e "$fixtures/$name" ] || echo "$name"
+        ;;
     esac
   done | sort -u
 }
@@ -107,7 +104,22 @@ for shell in bash zsh fish; do
   check "$shell" "pixsling - " "$all_files"
   check "$shell" "pixsling a.png out.htm " ""
   check "$shell" "pixsling --v" "--version"
+  # Names as the user quotes them, "~", and a switch's quoted text.
+  check "$shell" "pixsling 'my c" "my café.Png"
+  check "$shell" "pixsling my\\ c" "my café.Png"
+  check "$shell" "pixsling 'sp dir'/" "in.png"
+  check "$shell" "pixsling ~/pics/" "in.png"
+  check "$shell" "pixsling /alt:\"a b\" " "$images"
+  check "$shell" "pixsling 'my café.Png' " "$all_files"
 done
+
+# A name that begins with "-" would read as a switch: bash and zsh put "./"
+# before it once its "-" is typed, fish leaves such names out.
+for shell in bash zsh; do
+  edited=$(cd "$fixtures" && "complete_$shell" "pixsling -da" | sed -n 's/^LINE: //p')
+  [ "$edited" = "pixsling ./-dash.png" ] || fail "$shell completes 'pixsling -da' to: $edited"
+done
+check fish "pixsling -da" ""
 
 # ---- PowerShell: the same switches and types, by text ----------------------
 ps1=$source_dir/completions/pixsling_completion.ps1

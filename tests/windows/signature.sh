@@ -61,4 +61,15 @@ osslsigncode remove-signature -in "$exe" -out "$work/other.exe" >/dev/null 2>&1
 ! sign "$work/other.exe" "$work/wrong" || fail "signing with a wrong password succeeded"
 [ ! -e "$work/other.exe" ] && [ ! -e "$work/other.exe.signed" ] ||
   fail "a failed signing left a program behind"
-echo "the signing step signs, and with a wrong password leaves no program"
+# A key without a password, and no password file: signed, never waiting
+# for a password on the terminal.
+openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj "/CN=Pixsling test, no password" \
+  -addext "extendedKeyUsage=codeSigning" -keyout "$work/plain-key.pem" -out "$work/plain-cert.pem" 2>/dev/null
+osslsigncode remove-signature -in "$exe" -out "$work/plain.exe" >/dev/null 2>&1
+timeout 120 cmake -DOSSLSIGNCODE="$(command -v osslsigncode)" -DEXE="$work/plain.exe" \
+  -DCERT="$work/plain-cert.pem" -DKEY="$work/plain-key.pem" -P "$source_dir/cmake/sign_exe.cmake" \
+  >"$work/sign.log" 2>&1 </dev/null || { cat "$work/sign.log"; fail "signing with a key without a password"; }
+osslsigncode verify -in "$work/plain.exe" -CAfile "$work/plain-cert.pem" >/dev/null 2>&1 ||
+  fail "the program signed with a key without a password does not verify"
+[ ! -e "$work/plain.exe.no-password" ] || fail "the empty password file was left behind"
+echo "the signing step signs, with or without a password, and with a wrong one leaves no program"
