@@ -8,7 +8,7 @@
 # once its "-" is typed. Needs bash-completion, which loads this file at the
 # first Tab.
 
-_pixsling_switches=(/FORCE /W: /Q /Y /URI /IMG /SIZE /ALT: /MD /CSS /CSS: /MAX: /TEXT)
+_pixsling_switches=(/FORCE /W: /Q /Y /URI /IMG /SIZE /ALT: /MD /CSS /CSS: /MAX: /TEXT /CLIP)
 _pixsling_types='png|gif|jpg|jpeg|bmp|ico|webp|avif|svg'
 
 # A word before the one completed, as typed: a file name, or a switch.

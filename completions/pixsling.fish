@@ -68,5 +68,6 @@ complete -c pixsling -n __pixsling_wants_switch -a /CSS -d 'Write a CSS rule wit
 complete -c pixsling -n __pixsling_wants_switch -a /CSS: -d 'Write a CSS rule for the class named'
 complete -c pixsling -n __pixsling_wants_switch -a /MAX: -d 'Write nothing when the input holds more than N bytes'
 complete -c pixsling -n __pixsling_wants_switch -a /TEXT -d 'Write an SVG as percent-encoded text where shorter'
+complete -c pixsling -n __pixsling_wants_switch -a /CLIP -d 'Copy what would go to stdout to the clipboard'
 complete -c pixsling -l help -d 'Show the help'
 complete -c pixsling -l version -d 'Show the version'

@@ -18,6 +18,7 @@ $PixslingSwitches = [ordered]@{
     '/CSS:'  = 'Write a CSS rule for the class named'
     '/MAX:'  = 'Write nothing when the input holds more than N bytes'
     '/TEXT'  = 'Write an SVG as percent-encoded text where shorter'
+    '/CLIP'  = 'Copy what would go to stdout to the clipboard'
 }
 $PixslingImageTypes = '\.(png|gif|jpg|jpeg|bmp|ico|webp|avif|svg)$'
 

@@ -67,6 +67,8 @@ bool ApplySwitch(const char* argument, RunSettings* settings) {
     } else if (EqualIgnoringCase(argument, "/CSS", 0)) {
         settings->form = PageForm::Css;
         settings->cssName = nullptr;
+    } else if (EqualIgnoringCase(argument, "/CLIP", 0)) {
+        settings->clip = true;
     } else if (EqualIgnoringCase(argument, "/DEBUG", 0)) {
         // accepted and without effect
     } else if (EqualIgnoringCase(argument, "/Q", 2)) {

@@ -22,6 +22,7 @@ struct RunSettings {
     const char* cssName = nullptr;  // "/CSS:name", the name
     std::int64_t most = -1;         // "/MAX:n", the most input bytes; -1 for no limit
     bool text = false;              // "/TEXT": an SVG as percent-encoded text
+    bool clip = false;              // "/CLIP": to the clipboard, not standard output
 };
 
 // The width the Base64 text is wrapped at: the URI alone is not wrapped

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/banner.h"
+#include "app/clipboard_output.h"
 #include "app/exit_codes.h"
 #include "app/load_report.h"
 #include "app/messages.h"
@@ -237,6 +238,32 @@ bool WriteToStandardOutput(PageJob& job, bool* lost) {
     return written;
 }
 
+// "/CLIP": the text standard output would get, on the clipboard instead.
+// A helper that reads it as it is made is killed when the input fails, so
+// that nothing reaches the clipboard.
+bool WriteToClipboard(PageJob& job, const ClipboardSession& session, const ClipboardPlan& plan) {
+    ClipboardCopy copy(session, plan);
+    if (!copy.Start()) return false;
+    PageWritten written = WriteFrom(job, copy.Sink(), kPageChunk);
+    if (written.Complete() && !copy.Sink()->Write("\n", 1)) written.sinkFailed = true;
+    if (written.Complete()) return copy.Finish(!job.settings->messages);
+    if (written.sinkFailed) {
+        copy.Fail();
+    } else {
+        copy.Abandon();
+        InputFailed(job, &written);
+    }
+    return false;
+}
+
+// "/CLIP" puts the text where standard output would: a file named beside
+// it is a mistake, refused before anything is read.
+bool ClipWithOutput(const RunSettings& settings) {
+    if (!settings.clip || settings.positionalCount < 2) return false;
+    PrintMessage(stderr, "ERROR: /CLIP copies to the clipboard: give no output file\n");
+    return true;
+}
+
 }  // namespace
 
 int RunConversion(const RunSettings& settings, bool* pageLost) {
@@ -245,6 +272,19 @@ int RunConversion(const RunSettings& settings, bool* pageLost) {
         std::printf("ERROR: No input file - use Pixsling /? for help\n");
         return kExitNoPage;
     }
+    if (ClipWithOutput(settings)) return kExitNoPage;
+    // Where "/CLIP" copies to is known before the input is read: without a
+    // clipboard nothing is read.
+    ClipboardSession session;
+    ClipboardPlan plan;
+    if (settings.clip) {
+        session = GatherClipboardSession();
+        plan = PlanClipboard(session.facts, settings.form);
+        if (plan.method == ClipboardMethod::None) {
+            ReportNoClipboard(plan);
+            return kExitNoPage;
+        }
+    }
     if (settings.messages) ShowBanner(kTitleBarColour, kPlainAttribute, 0);
     RunInput input;
     bool written = PrepareInput(settings, settings.positional[0], &input);
@@ -252,7 +292,9 @@ int RunConversion(const RunSettings& settings, bool* pageLost) {
     if (written) {
         PageJob job{&settings, &input, input.whole, input.wholeCount};
         input.whole = nullptr;
-        written = OutputPath(settings) != nullptr ? WriteToFile(job) : WriteToStandardOutput(job, &lost);
+        written = settings.clip                  ? WriteToClipboard(job, session, plan)
+                  : OutputPath(settings) != nullptr ? WriteToFile(job)
+                                                    : WriteToStandardOutput(job, &lost);
         std::free(job.whole);
     }
     CloseInput(&input.page);

@@ -29,6 +29,7 @@ const char* const HelpText[] = {
     " /CSS    Write a CSS rule with the image as its background (/CSS:name)",
     " /MAX:N  Write nothing when the input holds more than N bytes",
     " /TEXT   Write an SVG as percent-encoded text where that is shorter",
+    " /CLIP   Copy what would go to stdout to the clipboard instead",
     " -       As filename: read the image from stdin, its type from its bytes",
     "",
     " Notes",

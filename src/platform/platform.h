@@ -285,6 +285,55 @@ PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarge
 // Releases the file: a temporary file that was not placed is removed.
 void PlatformReleaseOutput(PlatformOutputFile* file);
 
+// ---- Clipboard (clipboard.cpp) ---------------------------------------------
+// What the session offers to copy a text with: the system's own clipboard,
+// the displays the environment names, the helper programs on the PATH that
+// serve them (found without a shell, in the PATH's absolute folders only),
+// and a terminal on standard error.
+struct PlatformClipboardFacts {
+    bool system;      // the system keeps a clipboard of its own (Windows)
+    bool wayland;     // WAYLAND_DISPLAY names a display
+    bool x11;         // DISPLAY names a display
+    std::string wlCopy, xclip, xsel;  // each helper's path; empty when not found
+    bool terminal;    // standard error is a terminal
+    bool tmux;        // inside tmux (TMUX is set)
+    bool screen;      // inside screen (STY is set)
+};
+PlatformClipboardFacts PlatformGatherClipboardFacts();
+// A text's names are in the bytes PlatformHtmlName gives where `htmlNames`
+// (the page, the img element, the URI), in UTF-8 elsewhere.
+// The system's own clipboard, one attempt: `text` as text, and `html`
+// (UTF-8) as "HTML Format" too unless it is empty. `*busy` says another
+// program held the clipboard open; the caller may try again.
+PlatformResult PlatformSetClipboard(const std::string& text, bool htmlNames, const std::string& html,
+                                    bool* busy);
+// The text the system's own clipboard holds now, in the bytes `text` would
+// have been given in; one attempt.
+PlatformResult PlatformReadClipboard(bool htmlNames, std::string* text, bool* busy);
+// A text whose names are in the bytes PlatformHtmlName gives, in UTF-8.
+std::string PlatformUtf8OfHtmlText(const std::string& text);
+// A helper program that reads a text from its standard input: started
+// without a shell, its input a pipe, its output the null device, its error
+// output kept for the report.
+struct PlatformHelper;
+// `arguments` ends with a null; `*helper` is set only when the result is ok.
+PlatformResult PlatformStartHelper(const char* path, const char* const* arguments,
+                                   PlatformHelper** helper);
+PlatformResult PlatformWriteHelper(PlatformHelper* helper, const void* bytes, std::size_t count);
+// How a helper ended.
+struct PlatformHelperEnd {
+    bool exited;       // it exited (else a signal, or the deadline, ended it)
+    int status;        // its exit status, or the signal that ended it; -1 past the deadline
+    std::string said;  // the first line it wrote to its error output
+};
+// Ends its input and waits for it, at most `seconds`, then releases it.
+PlatformResult PlatformFinishHelper(PlatformHelper* helper, int seconds, PlatformHelperEnd* end);
+// Ends it before its input is complete, so that it copies nothing, and
+// releases it.
+void PlatformAbandonHelper(PlatformHelper* helper);
+// Writes the bytes to the terminal on standard error, past its stream.
+PlatformResult PlatformWriteTerminal(const char* bytes, std::size_t count);
+
 // ---- Names in the HTML (html_name.cpp) -------------------------------------
 // The bytes that a name (already HTML-escaped) takes in the HTML page.
 std::string PlatformHtmlName(const char* text);
