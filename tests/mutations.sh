@@ -265,6 +265,18 @@ mutate "a folder opened for search only left unsynced" src/platform/posix/output
 mutate "an entry that came meanwhile refused despite /Y" src/app/page_output.cpp \
   'outcome = output->overwrite ? PlaceOverNewcomer(output)' 'outcome = false ? PlaceOverNewcomer(output)' \
   safety_table_test "$row/AnEntryThatAppearsMeanwhileWithY"
+# "/CLIP": nothing half copied, nothing too large sent, offsets exact.
+mutate "a helper left to finish its copy when the input fails" src/platform/posix/clipboard.cpp \
+  'void PlatformAbandonHelper(PlatformHelper* helper) {
+    kill(helper->process, SIGKILL);' 'void PlatformAbandonHelper(PlatformHelper* helper) {' \
+  file_faults_test FileFaults.AReadFailingPartWayCopiesNothing
+mutate "the terminal's clipboard without its limit" src/app/clipboard_plan.cpp \
+  'plan.most = kTerminalClipboardMost;' 'plan.most = 0;' \
+  clipboard_test ClipboardPlan.EachSessionItsMethod
+mutate "HTML Format's fragment counted from the header's end" src/app/clipboard_texts.cpp \
+  'const std::size_t fragment = headerLength + before.size() + sizeof kStartFragment - 1;' \
+  'const std::size_t fragment = headerLength + before.size();' \
+  clipboard_test HtmlClipboardFormat.OffsetsCutOutTheElement
 # ---- The run -----------------------------------------------------------------
 # The tool and the test program TARGET as one hash: an end-to-end row's bug
 # is in the tool, a unit row's in the test program.

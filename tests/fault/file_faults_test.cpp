@@ -189,6 +189,43 @@ TEST_F(FileFaults, AReadFailingPartWayIsReportedAndReplacesNothing) {
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.png", "out.htm"}));
 }
 
+// "/CLIP" hands the text to a helper as it is made: when the read fails
+// part way, the helper is ended before its input is complete, so that it
+// copies nothing. The helper here is a stand-in for xclip that keeps what
+// it read and, once its input has ended, says it copied.
+TEST_F(FileFaults, AReadFailingPartWayCopiesNothing) {
+    const std::string input = dir.Write("in.png", std::string(300000, 'r'));
+    std::filesystem::create_directory(dir / "bin");
+    const std::string helper = dir.Write("bin/xclip", "#!/bin/sh\n/bin/cat >\"$0.got\"\nexec /bin/touch \"$0.copied\"\n");
+    std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (dir / "bin").c_str(), 1);
+    setenv("DISPLAY", ":pixsling-test", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    RunSettings settings;
+    settings.positional[0] = input.c_str();
+    settings.positionalCount = 1;
+    settings.messages = false;
+    settings.clip = true;
+    for (const bool fails : {false, true}) {
+        Faults() = FaultPlan{};
+        if (fails) Faults().readsFailAfter = 100000;
+        std::filesystem::remove(helper + ".copied");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RunConversion(settings), fails ? 2 : 1);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::filesystem::exists(helper + ".copied"), !fails) << said;
+        if (fails) {
+            EXPECT_EQ(said, "ERROR: Cannot read input file \"" + input + "\": Input/output error\n");
+        } else {
+            EXPECT_EQ(said, "");
+            EXPECT_NE(ReadFileBytes(helper + ".got").find("</body></html>\r\n\n"), std::string::npos);
+        }
+    }
+    setenv("PATH", path.c_str(), 1);
+    unsetenv("DISPLAY");
+}
+
 // A file that grew or shrank between its look-up and its read gives no page,
 // to standard output, to another file, or onto itself (which is read whole
 // first): nothing is written, and the input keeps its bytes.
