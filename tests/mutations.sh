@@ -266,9 +266,8 @@ mutate "an entry that came meanwhile refused despite /Y" src/app/page_output.cpp
   'outcome = output->overwrite ? PlaceOverNewcomer(output)' 'outcome = false ? PlaceOverNewcomer(output)' \
   safety_table_test "$row/AnEntryThatAppearsMeanwhileWithY"
 # "/CLIP": nothing half copied, nothing too large sent, offsets exact.
-mutate "a helper left to finish its copy when the input fails" src/platform/posix/clipboard.cpp \
-  'void PlatformAbandonHelper(PlatformHelper* helper) {
-    kill(helper->process, SIGKILL);' 'void PlatformAbandonHelper(PlatformHelper* helper) {' \
+mutate "a helper given the text so far when the input fails" src/app/conversion_run.cpp \
+  '        copy.Abandon();' '        copy.Finish(true);' \
   file_faults_test FileFaults.AReadFailingPartWayCopiesNothing
 mutate "the terminal's clipboard without its limit" src/app/clipboard_plan.cpp \
   'plan.most = kTerminalClipboardMost;' 'plan.most = 0;' \

@@ -7,7 +7,7 @@
 #include "app/messages.h"
 #include "app/page_sinks.h"
 
-// ---- The sinks: into a helper's pipe, or into memory -----------------------
+// ---- The sinks: into a helper's store, or into memory ----------------------
 
 class HelperSink : public BufferedSink {
 public:
@@ -117,7 +117,7 @@ ClipboardCopy::ClipboardCopy(const ClipboardSession& session, const ClipboardPla
     : session_(session), plan_(plan) {}
 
 ClipboardCopy::~ClipboardCopy() {
-    if (helper_ != nullptr) PlatformAbandonHelper(helper_);
+    if (helper_ != nullptr) PlatformReleaseHelper(helper_);
     delete helperSink_;
     delete textSink_;
 }
@@ -145,10 +145,10 @@ bool ClipboardCopy::Start() {
         sink_ = textSink_;
     } else {
         const char* name = ClipboardMethodName(plan_.method);
-        const PlatformResult started =
-            PlatformStartHelper(HelperPath(session_.found, plan_.method).c_str(), arguments, &helper_);
-        if (!started.ok) {
-            Report(std::string(name) + " failed: it could not be started: " + PlatformErrorText(started.error));
+        const PlatformResult prepared =
+            PlatformPrepareHelper(HelperPath(session_.found, plan_.method).c_str(), arguments, &helper_);
+        if (!prepared.ok) {
+            Report(std::string(name) + ": no room for the text: " + PlatformErrorText(prepared.error));
             return false;
         }
         helperSink_ = new (std::nothrow) HelperSink(helper_);
@@ -161,7 +161,7 @@ bool ClipboardCopy::Start() {
 PageSink* ClipboardCopy::Sink() { return sink_; }
 
 void ClipboardCopy::Abandon() {
-    if (helper_ != nullptr) PlatformAbandonHelper(helper_);
+    if (helper_ != nullptr) PlatformReleaseHelper(helper_);
     helper_ = nullptr;
 }
 
@@ -170,17 +170,9 @@ void ClipboardCopy::Fail() {
         Report("not enough memory for the text");
         return;
     }
-    // A helper that stopped reading has usually said why, and exited.
-    PlatformHelperEnd end{};
-    const PlatformResult finished = PlatformFinishHelper(helper_, kHelperSeconds, &end);
-    helper_ = nullptr;
-    const char* name = ClipboardMethodName(plan_.method);
-    if (finished.ok && !(end.exited && end.status == 0)) {
-        Report(HelperFailure(name, end));
-    } else {
-        Report(std::string(name) + " failed: it took not the whole text: " +
-               PlatformErrorText(helperSink_->Error()));
-    }
+    Abandon();
+    Report(std::string(ClipboardMethodName(plan_.method)) + ": no room for the text: " +
+           PlatformErrorText(helperSink_->Error()));
 }
 
 bool ClipboardCopy::Finish(bool quiet) {
@@ -196,10 +188,10 @@ bool ClipboardCopy::FinishHelper(bool quiet) {
         return false;
     }
     PlatformHelperEnd end{};
-    const PlatformResult finished = PlatformFinishHelper(helper_, kHelperSeconds, &end);
+    const PlatformResult finished = PlatformRunHelper(helper_, kHelperSeconds, &end);
     helper_ = nullptr;
     if (!finished.ok) {
-        Report(std::string(name) + " failed: " + PlatformErrorText(finished.error));
+        Report(std::string(name) + " failed: it could not be started: " + PlatformErrorText(finished.error));
         return false;
     }
     if (!(end.exited && end.status == 0)) {
@@ -231,6 +223,15 @@ bool ClipboardCopy::FinishTerminal(bool quiet) {
 }
 
 bool ClipboardCopy::FinishSystem(bool quiet) {
+    try {
+        return CopyToSystem(quiet);
+    } catch (const std::bad_alloc&) {
+        Report("not enough memory for the text");
+        return false;
+    }
+}
+
+bool ClipboardCopy::CopyToSystem(bool quiet) {
     const std::string& text = textSink_->Text();
     const bool htmlNames = plan_.htmlNames;
     const std::string html =
@@ -238,17 +239,22 @@ bool ClipboardCopy::FinishSystem(bool quiet) {
     bool busy = false;
     PlatformResult result = WhileBusy(
         [&](bool* held) { return PlatformSetClipboard(text, htmlNames, html, held); }, &busy);
-    std::string copied;
-    if (result.ok) {
-        result = WhileBusy([&](bool* held) { return PlatformReadClipboard(htmlNames, &copied, held); },
-                           &busy);
-    }
     if (busy) {
         Report("the clipboard is held by another program");
         return false;
     }
     if (!result.ok) {
         Report(std::string("the Windows clipboard failed: ") + PlatformErrorText(result.error));
+        return false;
+    }
+    std::string copied;
+    result = WhileBusy([&](bool* held) { return PlatformReadClipboard(htmlNames, &copied, held); },
+                       &busy);
+    // The copy may well be there: it could not be confirmed, so it is not
+    // said to be done.
+    if (busy || !result.ok) {
+        Report(std::string("the text was put on the clipboard but could not be read back: ") +
+               (busy ? "the clipboard is held by another program" : PlatformErrorText(result.error)));
         return false;
     }
     if (copied != text) {

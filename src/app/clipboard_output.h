@@ -29,8 +29,8 @@ public:
     ~ClipboardCopy();
     ClipboardCopy(const ClipboardCopy&) = delete;
     ClipboardCopy& operator=(const ClipboardCopy&) = delete;
-    // Starts the helper where the plan has one; false, and said, when there
-    // is no clipboard or the helper cannot start.
+    // Makes ready the store for the text (a helper's, or memory); false,
+    // and said, when there is no clipboard or no store.
     bool Start();
     PageSink* Sink();
     // The text is complete: it is copied, and the outcome said (the success
@@ -38,13 +38,15 @@ public:
     bool Finish(bool quiet);
     // The sink refused the text: why, said once.
     void Fail();
-    // The text will never be complete (its input failed): nothing is copied.
+    // The text will never be complete (its input failed): the helper is
+    // never started, nothing is copied.
     void Abandon();
 
 private:
     bool FinishHelper(bool quiet);
     bool FinishTerminal(bool quiet);
     bool FinishSystem(bool quiet);
+    bool CopyToSystem(bool quiet);
     void Report(const std::string& reason) const;
 
     const ClipboardSession& session_;

@@ -22,8 +22,9 @@ struct ClipboardFacts {
     bool screen = false;    // inside screen (STY)
 };
 
-// The most text the terminal's clipboard is sent: its Base64 is 100,000
-// characters, what hterm takes. Terminals that take less drop it silently.
+// The most text the terminal's clipboard is sent: its OSC 52 sequence is
+// then 100,000 bytes, what hterm takes. Terminals that take less drop it
+// silently.
 constexpr std::size_t kTerminalClipboardMost = 74994;
 
 struct ClipboardPlan {

@@ -239,8 +239,8 @@ bool WriteToStandardOutput(PageJob& job, bool* lost) {
 }
 
 // "/CLIP": the text standard output would get, on the clipboard instead.
-// A helper that reads it as it is made is killed when the input fails, so
-// that nothing reaches the clipboard.
+// Nothing is copied until the text is complete: a helper is started only
+// then, so an input that fails part way copies nothing.
 bool WriteToClipboard(PageJob& job, const ClipboardSession& session, const ClipboardPlan& plan) {
     ClipboardCopy copy(session, plan);
     if (!copy.Start()) return false;

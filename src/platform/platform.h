@@ -312,13 +312,17 @@ PlatformResult PlatformSetClipboard(const std::string& text, bool htmlNames, con
 PlatformResult PlatformReadClipboard(bool htmlNames, std::string* text, bool* busy);
 // A text whose names are in the bytes PlatformHtmlName gives, in UTF-8.
 std::string PlatformUtf8OfHtmlText(const std::string& text);
-// A helper program that reads a text from its standard input: started
-// without a shell, its input a pipe, its output the null device, its error
-// output kept for the report.
+// A helper program that reads a text from its standard input. The text is
+// kept whole by the system first, and the helper is started only once it is
+// complete, with the text as its input: a run ended part way (a failed
+// read, a signal, a kill) never hands a helper a cut text, and a helper
+// that never reads cannot hold the run up. Started without a shell, its
+// output the null device, its error output kept for the report.
 struct PlatformHelper;
-// `arguments` ends with a null; `*helper` is set only when the result is ok.
-PlatformResult PlatformStartHelper(const char* path, const char* const* arguments,
-                                   PlatformHelper** helper);
+// Makes the store for the text; `arguments` ends with a null. `*helper` is
+// set only when the result is ok.
+PlatformResult PlatformPrepareHelper(const char* path, const char* const* arguments,
+                                     PlatformHelper** helper);
 PlatformResult PlatformWriteHelper(PlatformHelper* helper, const void* bytes, std::size_t count);
 // How a helper ended.
 struct PlatformHelperEnd {
@@ -326,11 +330,11 @@ struct PlatformHelperEnd {
     int status;        // its exit status, or the signal that ended it; -1 past the deadline
     std::string said;  // the first line it wrote to its error output
 };
-// Ends its input and waits for it, at most `seconds`, then releases it.
-PlatformResult PlatformFinishHelper(PlatformHelper* helper, int seconds, PlatformHelperEnd* end);
-// Ends it before its input is complete, so that it copies nothing, and
-// releases it.
-void PlatformAbandonHelper(PlatformHelper* helper);
+// Starts the helper on the whole text and waits for it, at most `seconds`;
+// then releases it.
+PlatformResult PlatformRunHelper(PlatformHelper* helper, int seconds, PlatformHelperEnd* end);
+// Releases the store without ever starting the helper.
+void PlatformReleaseHelper(PlatformHelper* helper);
 // Writes the bytes to the terminal on standard error, past its stream.
 PlatformResult PlatformWriteTerminal(const char* bytes, std::size_t count);
 

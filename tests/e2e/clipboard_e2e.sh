@@ -4,7 +4,8 @@
 # (wl-copy; its text/html flavour too), and OSC 52 through a
 # pseudo-terminal (plain, and wrapped for tmux and screen). The clipboard
 # must hold exactly what standard output gets, for every form; every
-# failure is exit code 2 with its one line and nothing copied.
+# failure is exit code 2 with its one line and nothing copied, a run ended
+# by a signal part way included.
 # Usage: clipboard_e2e.sh PIXSLING FIXTURES SOURCE_DIR
 set -euo pipefail
 pixsling=$1
@@ -138,6 +139,33 @@ refused "a helper only in ./" \
   "ERROR: Cannot copy to the clipboard: no clipboard: DISPLAY is set but neither xclip nor xsel is on the PATH, and standard error is not a terminal" \
   env -u WAYLAND_DISPLAY DISPLAY="$X_DISPLAY" PATH=".::fake" "$pixsling" café.png /CLIP
 rm "$work/xclip"
+
+# A run ended part way, by a signal to it alone, copies nothing: the helper
+# (a stand-in for xclip that keeps what it read and then says it copied) is
+# never started. The input is a pipe that gives the page's first part and
+# then waits, so the signal comes while the text is being made.
+mkdir -p "$work/standin"
+printf '#!/bin/sh\n/bin/cat >"$0.got"\nexec /bin/touch "$0.copied"\n' >"$work/standin/xclip"
+chmod +x "$work/standin/xclip"
+mkfifo "$work/pipe"
+env -u WAYLAND_DISPLAY DISPLAY="$X_DISPLAY" PATH="$work/standin" "$pixsling" - /CLIP /Q <"$work/pipe" &
+copying=$!
+exec 7>"$work/pipe"
+{ printf '\x89PNG\r\n\x1a\n'; head -c 300000 /dev/zero; } >&7
+wait_for 60 sh -c "ls -l /proc/$copying/fd | grep -q memfd:pixsling-clipboard" ||
+  fail "the text was never begun"
+kill -TERM "$copying"
+status=0
+wait "$copying" || status=$?
+exec 7>&-
+[ "$status" -eq 143 ] || fail "a copy ended by SIGTERM: exit $status"
+[ ! -e "$work/standin/xclip.got" ] && [ ! -e "$work/standin/xclip.copied" ] ||
+  fail "a copy ended by SIGTERM reached the helper"
+# A helper that never ends is ended at its deadline, and the run says so.
+printf '#!/bin/sh\nexec /bin/sleep 600\n' >"$work/standin/xclip"
+refused "a helper that never ends" \
+  "ERROR: Cannot copy to the clipboard: xclip failed: it did not finish in 30 seconds" \
+  env -u WAYLAND_DISPLAY DISPLAY="$X_DISPLAY" PATH="$work/standin" "$pixsling" café.png /CLIP /Q
 
 # ---- OSC 52 through a pseudo-terminal --------------------------------------
 osc52() {  # NAME ENVIRONMENT... -- FORM...

@@ -92,20 +92,21 @@ copies /MD
 [ ! -e "$work/html" ] || fail "Markdown offered as HTML Format"
 
 # ---- A clipboard another program holds --------------------------------------
-# hold MILLISECONDS: clipboard_holder.exe holds it open, from the moment
-# its ready file shows.
+# hold HOW: clipboard_holder.exe holds it open, from the moment its ready
+# file shows: 600 ms more once Pixsling.exe has started (it must wait and
+# try again), or for as long as Pixsling.exe runs (it must give up).
 hold() {
   rm -f "$work/ready"
   "$wine" "$tools/clipboard_holder.exe" ready "$1" &
   holder=$!
   wait_for 60 test -e "$work/ready" || fail "the holder never held the clipboard"
 }
-hold 300
+hold 600
 status=0
 "$wine" "$exe" café.png /Q /CLIP >/dev/null 2>"$work/err" || status=$?
 wait "$holder" || fail "the holder failed"
-[ "$status" -eq 1 ] || fail "a clipboard held for 300 ms: exit $status: $(cat "$work/err")"
-hold 6000
+[ "$status" -eq 1 ] || fail "a clipboard held for 600 ms: exit $status: $(cat "$work/err")"
+hold while-running
 status=0
 "$wine" "$exe" café.png /Q /CLIP /MD >/dev/null 2>"$work/err" || status=$?
 wait "$holder" || fail "the holder failed"

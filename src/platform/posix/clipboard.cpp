@@ -1,7 +1,9 @@
 // The clipboard on POSIX: no clipboard of the system's own; helper
 // programs for the displays (wl-copy, xclip, xsel), started with
-// posix_spawn, and the terminal on standard error for OSC 52.
+// posix_spawn on the whole text, kept in an anonymous file until it is
+// complete, and the terminal on standard error for OSC 52.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -14,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/posix/results.h"
@@ -21,9 +25,9 @@
 extern char** environ;
 
 struct PlatformHelper {
-    pid_t process = 0;
-    int input = -1;   // the write end of its standard input
-    int errors = -1;  // the read end of its error output
+    std::string path;
+    std::vector<std::string> arguments;
+    int text = -1;  // the anonymous file that holds the text
 };
 
 namespace {
@@ -55,27 +59,6 @@ std::string FindOnPath(const char* name) {
     }
 }
 
-void CloseQuietly(int* descriptor) {
-    if (*descriptor >= 0) close(*descriptor);
-    *descriptor = -1;
-}
-
-// The spawned program's descriptors: its input and error output our pipes,
-// its output the null device, nothing else of ours.
-PlatformResult SpawnWith(const char* path, const char* const* arguments, int input, int errors,
-                         pid_t* process) {
-    posix_spawn_file_actions_t actions;
-    int error = posix_spawn_file_actions_init(&actions);
-    if (error != 0) return FailedWith(error);
-    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    error = posix_spawn(process, path, &actions, nullptr, const_cast<char* const*>(arguments), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? Succeeded() : FailedWith(error);
-}
-
 // The first line of what is waiting in the helper's error output.
 std::string FirstLine(int errors) {
     char text[512];
@@ -90,6 +73,63 @@ double Now() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The spawned program's descriptors: its input the text, its error output
+// our pipe, its output the null device, nothing else of ours. It starts
+// with the default action for the signals this process ignores.
+PlatformResult SpawnWith(const PlatformHelper& helper, int errors, pid_t* process) {
+    std::vector<char*> arguments;
+    for (const std::string& argument : helper.arguments) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    int error = posix_spawn_file_actions_init(&actions);
+    if (error != 0) return FailedWith(error);
+    error = posix_spawnattr_init(&attributes);
+    if (error != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return FailedWith(error);
+    }
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_adddup2(&actions, helper.text, STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    error = posix_spawn(process, helper.path.c_str(), &actions, &attributes, arguments.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? Succeeded() : FailedWith(error);
+}
+
+// Waits for the process until the deadline; kills it past that.
+PlatformResult AwaitHelper(pid_t process, int seconds, PlatformHelperEnd* end, int errors) {
+    // A helper that serves the clipboard (xclip, wl-copy) leaves a child of
+    // its own behind, holding its error output open: the output is read
+    // once the helper itself has exited, never to its end.
+    const double deadline = Now() + seconds;
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(process, &status, WNOHANG)) == 0 && Now() < deadline) {
+        pollfd none{};
+        poll(&none, 0, 10);
+    }
+    if (ended == 0) {
+        kill(process, SIGKILL);
+        waitpid(process, &status, 0);
+        *end = {false, -1, {}};
+        return Succeeded();
+    }
+    if (ended < 0) return FailedWith(errno);
+    end->exited = WIFEXITED(status);
+    end->status = WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status);
+    end->said = FirstLine(errors);
+    return Succeeded();
 }
 
 }  // namespace
@@ -122,37 +162,34 @@ PlatformResult PlatformReadClipboard(bool, std::string*, bool* busy) {
 // Names in the page are the bytes the user's system gave them: UTF-8 here.
 std::string PlatformUtf8OfHtmlText(const std::string& text) { return text; }
 
-PlatformResult PlatformStartHelper(const char* path, const char* const* arguments,
-                                   PlatformHelper** helper) {
-    int input[2], errors[2];
-    if (pipe2(input, O_CLOEXEC) != 0) return FailedWith(errno);
-    if (pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) {
-        const int error = errno;
-        close(input[0]);
-        close(input[1]);
-        return FailedWith(error);
+PlatformResult PlatformPrepareHelper(const char* path, const char* const* arguments,
+                                     PlatformHelper** helper) {
+    const int text = memfd_create("pixsling-clipboard", MFD_CLOEXEC);
+    if (text < 0) return FailedWith(errno);
+    auto* prepared = new (std::nothrow) PlatformHelper;
+    if (prepared == nullptr) {
+        close(text);
+        return FailedWith(ENOMEM);
     }
-    auto* started = new (std::nothrow) PlatformHelper;
-    PlatformResult result = started != nullptr ? SpawnWith(path, arguments, input[0], errors[1], &started->process)
-                                               : FailedWith(ENOMEM);
-    close(input[0]);
-    close(errors[1]);
-    if (!result.ok) {
-        close(input[1]);
-        close(errors[0]);
-        delete started;
-        return result;
+    try {
+        prepared->path = path;
+        for (const char* const* argument = arguments; *argument != nullptr; ++argument) {
+            prepared->arguments.emplace_back(*argument);
+        }
+    } catch (const std::bad_alloc&) {
+        close(text);
+        delete prepared;
+        return FailedWith(ENOMEM);
     }
-    started->input = input[1];
-    started->errors = errors[0];
-    *helper = started;
+    prepared->text = text;
+    *helper = prepared;
     return Succeeded();
 }
 
 PlatformResult PlatformWriteHelper(PlatformHelper* helper, const void* bytes, std::size_t count) {
     const char* next = static_cast<const char*>(bytes);
     while (count > 0) {
-        const ssize_t written = write(helper->input, next, count);
+        const ssize_t written = write(helper->text, next, count);
         if (written < 0 && errno == EINTR) continue;
         if (written < 0) return FailedWith(errno);
         next += written;
@@ -161,42 +198,26 @@ PlatformResult PlatformWriteHelper(PlatformHelper* helper, const void* bytes, st
     return Succeeded();
 }
 
-PlatformResult PlatformFinishHelper(PlatformHelper* helper, int seconds, PlatformHelperEnd* end) {
-    CloseQuietly(&helper->input);
-    // A helper that serves the clipboard (xclip, wl-copy) leaves a child of
-    // its own behind, holding its error output open: the output is read
-    // once the helper itself has exited, never to its end.
-    const double deadline = Now() + seconds;
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = waitpid(helper->process, &status, WNOHANG)) == 0 && Now() < deadline) {
-        pollfd none{};
-        poll(&none, 0, 10);
-    }
+PlatformResult PlatformRunHelper(PlatformHelper* helper, int seconds, PlatformHelperEnd* end) {
+    int errors[2];
     PlatformResult result = Succeeded();
-    if (ended == 0) {
-        kill(helper->process, SIGKILL);
-        waitpid(helper->process, &status, 0);
-        *end = {false, -1, {}};
-    } else if (ended < 0) {
+    if (lseek(helper->text, 0, SEEK_SET) != 0) {
+        result = FailedWith(errno);
+    } else if (pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) {
         result = FailedWith(errno);
     } else {
-        end->exited = WIFEXITED(status);
-        end->status = WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status);
-        end->said = FirstLine(helper->errors);
+        pid_t process = 0;
+        result = SpawnWith(*helper, errors[1], &process);
+        close(errors[1]);
+        if (result.ok) result = AwaitHelper(process, seconds, end, errors[0]);
+        close(errors[0]);
     }
-    CloseQuietly(&helper->errors);
-    delete helper;
+    PlatformReleaseHelper(helper);
     return result;
 }
 
-void PlatformAbandonHelper(PlatformHelper* helper) {
-    kill(helper->process, SIGKILL);
-    CloseQuietly(&helper->input);
-    int status = 0;
-    while (waitpid(helper->process, &status, 0) < 0 && errno == EINTR) {
-    }
-    CloseQuietly(&helper->errors);
+void PlatformReleaseHelper(PlatformHelper* helper) {
+    close(helper->text);
     delete helper;
 }
 

@@ -115,7 +115,11 @@ PlatformResult PlatformSetClipboard(const std::string& text, bool htmlNames, con
         const UINT format = RegisterClipboardFormatW(L"HTML Format");
         put = format != 0 ? PutBlock(format, html.c_str(), html.size() + 1) : Failed(GetLastError());
     }
-    if (!put.ok) return put;
+    // Never half a copy: the text without its HTML is taken back.
+    if (!put.ok) {
+        EmptyClipboard();
+        return put;
+    }
     return clipboard.Close() ? PlatformResult{true, 0} : Failed(GetLastError());
 }
 
@@ -139,7 +143,7 @@ PlatformResult PlatformReadClipboard(bool htmlNames, std::string* text, bool* bu
     return {true, 0};
 }
 
-PlatformResult PlatformStartHelper(const char*, const char* const*, PlatformHelper**) {
+PlatformResult PlatformPrepareHelper(const char*, const char* const*, PlatformHelper**) {
     return Failed(ERROR_NOT_SUPPORTED);
 }
 
@@ -147,12 +151,12 @@ PlatformResult PlatformWriteHelper(PlatformHelper*, const void*, std::size_t) {
     return Failed(ERROR_NOT_SUPPORTED);
 }
 
-PlatformResult PlatformFinishHelper(PlatformHelper*, int, PlatformHelperEnd* end) {
+PlatformResult PlatformRunHelper(PlatformHelper*, int, PlatformHelperEnd* end) {
     *end = {false, -1, {}};
     return Failed(ERROR_NOT_SUPPORTED);
 }
 
-void PlatformAbandonHelper(PlatformHelper*) {}
+void PlatformReleaseHelper(PlatformHelper*) {}
 
 PlatformResult PlatformWriteTerminal(const char* bytes, std::size_t count) {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
