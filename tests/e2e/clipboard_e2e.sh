@@ -48,6 +48,19 @@ read_wayland() {
 }
 read_wayland_html() { read_wayland text/html; }
 
+# holds READER FILE: the clipboard comes to hold FILE's bytes. xclip, xsel
+# and wl-copy hand the selection to a child of their own and exit: the
+# child takes it a moment later, so the clipboard is read until it holds
+# the text, with a deadline.
+holds() {
+  local reader=$1 want=$2 deadline=$((SECONDS + 60))
+  while :; do
+    "$reader" >"$work/got" 2>/dev/null && cmp -s "$want" "$work/got" && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
 # copies ENVIRONMENT READER NAME INPUT FORM...: /CLIP puts on the clipboard
 # what standard output gets.
 copies() {
@@ -59,8 +72,7 @@ copies() {
   "$environment" "$pixsling" "$input" /Q /ALT:"été" /CLIP "$@" >"$work/out" 2>"$work/err" || status=$?
   [ "$status" -eq 1 ] || { fail "$name $input $*: exit $status: $(cat "$work/err")"; return; }
   [ ! -s "$work/out" ] || fail "$name $input $*: standard output got: $(head -c 200 "$work/out")"
-  "$reader" >"$work/got" || { fail "$name $input $*: the clipboard could not be read"; return; }
-  cmp -s "$work/want" "$work/got" || fail "$name $input $*: the clipboard holds another text"
+  holds "$reader" "$work/want" || fail "$name $input $*: the clipboard holds another text"
 }
 
 helpers xclip
@@ -71,6 +83,8 @@ done
 copies x11 read_xclip xclip shape.svg /IMG /TEXT /FORCE
 # xclip offers one type: the text, which every program can paste.
 x11 "$pixsling" café.png /IMG /CLIP /Q || [ $? -eq 1 ] || fail "xclip: /IMG not copied"
+page café.png /IMG /Q >"$work/want"
+holds read_xclip "$work/want" || fail "xclip: /IMG not on the clipboard"
 targets=$(read_xclip TARGETS | sort | tr '\n' ' ')
 [ "$targets" = "TARGETS UTF8_STRING " ] || fail "xclip offers: $targets"
 
@@ -89,6 +103,8 @@ for form in "" /IMG; do
   copies wayland read_wayland_html "wl-copy as HTML" café.png $form
 done
 wayland "$pixsling" café.png /MD /CLIP /Q || [ $? -eq 1 ] || fail "wl-copy: /MD not copied"
+page café.png /MD /Q >"$work/want"
+holds read_wayland "$work/want" || fail "wl-copy: /MD not on the clipboard"
 types=$(env -u DISPLAY WAYLAND_DISPLAY="$WL_DISPLAY" XDG_RUNTIME_DIR="$WL_RUNTIME" wl-paste --list-types)
 echo "$types" | grep -qx 'text/html' && fail "Markdown offered as HTML: $types"
 
@@ -100,13 +116,14 @@ grep -q 'Copied:  to the clipboard by xclip$' "$work/out" || fail "no Copied lin
 
 # ---- 64 MiB: the same text, streamed through the helper ---------------------
 { printf '\x89PNG\r\n\x1a\n'; head -c $((64 << 20)) /dev/urandom; } >"$work/large.png"
-want=$(page large.png /Q | sha256sum)
+page large.png /Q >"$work/large.want"
 for method in xclip wl-copy; do
   helpers "$method"
   if [ "$method" = xclip ]; then environment=x11 reader=read_xclip; else environment=wayland reader=read_wayland; fi
   "$environment" "$pixsling" large.png /CLIP /Q || [ $? -eq 1 ] || fail "$method: 64 MiB not copied"
-  [ "$("$reader" | sha256sum)" = "$want" ] || fail "$method: 64 MiB: the clipboard holds another text"
+  holds "$reader" "$work/large.want" || fail "$method: 64 MiB: the clipboard holds another text"
 done
+rm -f "$work/large.want" "$work/got"
 
 # ---- Failures: exit code 2, one line, nothing copied -----------------------
 refused() {  # NAME WANTED-LINE COMMAND...
@@ -125,11 +142,11 @@ refused "no display, no terminal" \
 mkdir -p "$work/fake"
 printf '#!/bin/sh\n/bin/cat >/dev/null\necho "no seat for you" >&2\nexit 1\n' >"$work/fake/wl-copy"
 chmod +x "$work/fake/wl-copy"
-before=$(read_wayland)
+read_wayland >"$work/before"
 refused "wl-copy exits 1" "ERROR: Cannot copy to the clipboard: wl-copy failed: no seat for you" \
   env -u DISPLAY WAYLAND_DISPLAY="$WL_DISPLAY" XDG_RUNTIME_DIR="$WL_RUNTIME" PATH="$work/fake" \
   "$pixsling" café.png /CLIP /Q
-[ "$(read_wayland)" = "$before" ] || fail "a failed wl-copy changed the clipboard"
+read_wayland | cmp -s - "$work/before" || fail "a failed wl-copy changed the clipboard"
 refused "an output file beside /CLIP" "ERROR: /CLIP copies to the clipboard: give no output file" \
   "$pixsling" café.png page.htm /CLIP
 [ ! -e page.htm ] || fail "/CLIP with an output file wrote it"

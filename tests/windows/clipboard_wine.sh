@@ -53,11 +53,17 @@ copies() {
     *) grep -q 'été' "$work/text" || fail "$*: the alt text is not été in CF_UNICODETEXT" ;;
   esac
   # Wine hands the text on to X11, where xclip reads it, each CR LF made a
-  # line feed as X11 programs expect.
-  env DISPLAY="$X_DISPLAY" xclip -selection clipboard -o -t UTF8_STRING >"$work/x11" ||
-    fail "$*: xclip read nothing"
+  # line feed as X11 programs expect. Wine takes the X11 selection a moment
+  # after the Windows clipboard changed: it is read until it holds the
+  # text, with a deadline.
   /usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(open(sys.argv[1], "rb").read().replace(b"\r\n", b"\n"))' \
-    "$work/text" | cmp -s - "$work/x11" || fail "$*: xclip reads another text"
+    "$work/text" >"$work/x11.want"
+  local deadline=$((SECONDS + 60))
+  until env DISPLAY="$X_DISPLAY" xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null |
+        cmp -s - "$work/x11.want"; do
+    [ "$SECONDS" -lt "$deadline" ] || { fail "$*: xclip reads another text"; break; }
+    sleep 0.05
+  done
 }
 
 copies
