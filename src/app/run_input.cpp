@@ -55,12 +55,22 @@ const char* RegisteredType(const RunInput& input) {
 }
 
 // A page shown on a terminal or console is read there, not kept: a control
-// character of its name (the file line, the alt text, a forced type) would
-// act on the screen as in a message, so it shows as '?' there too. A page
-// that goes to a file or a pipe keeps the name's bytes.
-std::string PageName(const RunSettings& settings, const RunInput& input) {
-    const bool onScreen = OutputPath(settings) == nullptr && PlatformIsTerminal(stdout);
-    return onScreen ? WithoutControls(input.shown) : std::string(input.shown);
+// character of its name (the file line, the alt text, a forced type) or of
+// the texts the user gave ("/ALT:", "/CSS:") would act on the screen as in a
+// message, so it shows as '?' there too. A page that goes to a file or a
+// pipe keeps their bytes.
+bool PageOnScreen(const RunSettings& settings) {
+    return OutputPath(settings) == nullptr && PlatformIsTerminal(stdout);
+}
+
+void MakeShownTexts(const RunSettings& settings, RunInput* input) {
+    const bool onScreen = PageOnScreen(settings);
+    const auto shown = [onScreen](const char* text) {
+        return onScreen ? WithoutControls(text) : std::string(text);
+    };
+    input->pageName = shown(input->shown);
+    if (settings.alt != nullptr) input->pageAlt = shown(settings.alt);
+    if (settings.cssName != nullptr) input->pageCssName = shown(settings.cssName);
 }
 
 LoadOutcome MakeNames(const RunSettings& settings, RunInput* input) {
@@ -71,8 +81,8 @@ LoadOutcome MakeNames(const RunSettings& settings, RunInput* input) {
     options.width = input->size.width;
     options.height = input->size.height;
     options.sizeInPage = settings.sizeInPage;
-    options.alt = settings.alt;
-    options.cssName = settings.cssName;
+    options.alt = settings.alt != nullptr ? input->pageAlt.c_str() : nullptr;
+    options.cssName = settings.cssName != nullptr ? input->pageCssName.c_str() : nullptr;
     options.standardInput = input->standard;
     if (!MakeFormNames(input->pageName.c_str(), options, &input->names)) {
         return {LoadFailure::NoMemory, 0};
@@ -154,7 +164,7 @@ bool PrepareInput(const RunSettings& settings, const char* path, RunInput* input
     input->path = path;
     input->standard = std::strcmp(path, kStandardInputArgument) == 0;
     input->shown = input->standard ? kStandardInputName : path;
-    input->pageName = PageName(settings, *input);
+    MakeShownTexts(settings, input);
     const std::string extension = input->standard ? "" : GetFileExtension(path);
     const bool prepared = extension.empty() ? PrepareByBytes(settings, input)
                                             : PrepareByName(settings, extension, input);

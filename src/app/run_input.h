@@ -18,6 +18,8 @@ struct RunInput {
     const char* path = nullptr;   // as typed
     const char* shown = nullptr;  // the path, or kStandardInputName
     std::string pageName;         // `shown` as the page carries it
+    std::string pageAlt;          // "/ALT:" and "/CSS:" texts as the page carries them
+    std::string pageCssName;
     bool standard = false;        // standard input
     PageInput page;
     // The first bytes, read from every input before a page begins: they

@@ -202,3 +202,33 @@ TEST(Conventions, ControlCharactersInANameNeverDriveTheTerminalFromThePage) {
     EXPECT_EQ(toFile.exitCode, 1);
     EXPECT_NE(ReadFileBytes(dir / "out.htm").find("File: " + name + "<p>"), std::string::npos);
 }
+
+// The texts given with "/ALT:" and "/CSS:" reach the terminal as names do:
+// ESC, BEL, DEL and C1 (here CSI, U+009B) show as '?', in every form.
+TEST(Conventions, ControlCharactersInGivenTextsNeverDriveTheTerminal) {
+    const std::string text = "a\x1b]0;owned\x07\x7f\xc2\x9b" "2J";
+    TempDir dir;
+    dir.Write("a.jpg", ReadFileBytes(PIXSLING_SAMPLE));
+    const struct {
+        std::vector<std::string> switches;
+        std::string seen;
+    } cases[] = {
+        {{"/alt:" + text}, "alt=\"a?]0;owned???2J\""},
+        {{"/img", "/alt:" + text}, "<img alt=\"a?]0;owned???2J\""},
+        {{"/md", "/alt:" + text}, "![a\\?\\]0\\;owned\\?\\?\\?2J]"},
+        {{"/css:" + text}, ".a\\?\\]0\\;owned\\?\\?\\?2J {"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"a.jpg", "/q"};
+        arguments.insert(arguments.end(), c.switches.begin(), c.switches.end());
+        PtyTerminal terminal(kRows, 200);
+        ASSERT_TRUE(terminal.Start(ToolCommand(arguments), dir.path()));
+        ASSERT_TRUE(terminal.WaitForExit()) << terminal.Dump();
+        EXPECT_EQ(terminal.ExitCode(), 1);
+        EXPECT_EQ(terminal.TimesWritten("\x1b]0;owned"), 0) << c.seen;
+        EXPECT_EQ(terminal.TimesWritten("\xc2\x9b"), 0) << c.seen;
+        EXPECT_EQ(terminal.TimesWritten("\x7f"), 0) << c.seen;
+        EXPECT_NE(terminal.Title(), "owned");
+        EXPECT_NE(terminal.Dump().find(c.seen), std::string::npos) << c.seen << "\n" << terminal.Dump();
+    }
+}
