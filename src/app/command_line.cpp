@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -19,15 +20,30 @@ void ApplyWidth(const char* argument, RunSettings* settings) {
     settings->widthGiven = true;
 }
 
-// "/MAX:n" with digits after the colon; anything else leaves no limit.
-void ApplyMost(const char* digits, RunSettings* settings) {
-    if (*digits < '0' || *digits > '9') return;
-    std::int64_t most = 0;
-    for (; *digits >= '0' && *digits <= '9'; ++digits) {
-        most = most * 10 + (*digits - '0');
-        if (most > kLargestCount) most = kLargestCount;
+// "/MAX:N": a plain count of bytes, or one followed by K, M or G (either
+// case) for KiB, MiB or GiB. A size gate must never fail open: anything
+// else (a sign, a space, a fraction, nothing) is refused, not ignored.
+bool ReadMost(const char* text, std::int64_t* most) {
+    if (*text < '0' || *text > '9') return false;
+    std::int64_t count = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        count = std::min<std::int64_t>(count * 10 + (*text - '0'), kLargestCount);
     }
-    settings->most = most;
+    int shift = 0;
+    switch (*text) {
+        case 'k': case 'K': shift = 10; break;
+        case 'm': case 'M': shift = 20; break;
+        case 'g': case 'G': shift = 30; break;
+        case '\0': break;
+        default: return false;
+    }
+    if (shift != 0 && *++text != '\0') return false;
+    *most = count > (kLargestCount >> shift) ? kLargestCount : count << shift;
+    return true;
+}
+
+void ApplyMost(const char* argument, RunSettings* settings) {
+    if (!ReadMost(argument + 5, &settings->most)) settings->badSwitch = argument;
 }
 
 // The switches that carry a text after their colon; the text is kept as it
@@ -39,7 +55,7 @@ bool ApplyTextSwitch(const char* argument, RunSettings* settings) {
         settings->form = PageForm::Css;
         settings->cssName = argument + 5;
     } else if (EqualIgnoringCase(argument, "/MAX:", 5)) {
-        ApplyMost(argument + 5, settings);
+        ApplyMost(argument, settings);
     } else {
         return false;
     }
@@ -67,6 +83,8 @@ bool ApplySwitch(const char* argument, RunSettings* settings) {
     } else if (EqualIgnoringCase(argument, "/CSS", 0)) {
         settings->form = PageForm::Css;
         settings->cssName = nullptr;
+    } else if (EqualIgnoringCase(argument, "/MAX", 0)) {
+        settings->badSwitch = argument;  // a limit without its number
     } else if (EqualIgnoringCase(argument, "/CLIP", 0)) {
         settings->clip = true;
     } else if (EqualIgnoringCase(argument, "/DEBUG", 0)) {
@@ -121,6 +139,8 @@ ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings) {
             settings->positional[settings->positionalCount++] = argument;
         } else if (ApplySwitch(argument, settings)) {
             return ArgumentsOutcome::Help;
+        } else if (settings->badSwitch != nullptr) {
+            return ArgumentsOutcome::BadValue;
         }
     }
     return ArgumentsOutcome::Convert;

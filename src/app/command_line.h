@@ -21,6 +21,7 @@ struct RunSettings {
     const char* alt = nullptr;      // "/ALT:text", the text ("" for "/ALT:")
     const char* cssName = nullptr;  // "/CSS:name", the name
     std::int64_t most = -1;         // "/MAX:n", the most input bytes; -1 for no limit
+    const char* badSwitch = nullptr;  // a switch whose value cannot be read ("/MAX:1e6")
     bool text = false;              // "/TEXT": an SVG as percent-encoded text
     bool clip = false;              // "/CLIP": to the clipboard, not standard output
 };
@@ -38,11 +39,11 @@ constexpr char kStandardOutputArgument[] = "-";
 // The output file the page goes to; null for standard output.
 const char* OutputPath(const RunSettings& settings);
 
-enum class ArgumentsOutcome { Convert, Help, Version, TooManyParameters };
+enum class ArgumentsOutcome { Convert, Help, Version, TooManyParameters, BadValue };
 
 // Reads the arguments left to right into `settings`, stopping at a help
-// request ("/?", "/H", "--help"), a version request ("--version") or a sixth
-// plain argument. A leading '-' is rewritten to '/' in the argument's own
+// request ("/?", "/H", "--help"), a version request ("--version"), a sixth
+// plain argument or a switch whose value cannot be read. A leading '-' is rewritten to '/' in the argument's own
 // storage; a lone "-" stays a plain argument in the first two places.
 ArgumentsOutcome ReadArguments(int argc, char** argv, RunSettings* settings);
 

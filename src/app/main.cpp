@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/conversion_run.h"
 #include "app/exit_codes.h"
+#include "app/messages.h"
 #include "console/title_bar.h"
 #include "help/help_screen.h"
 #include "platform/platform.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
         case ArgumentsOutcome::TooManyParameters:
             std::printf("Too many parameters");
             std::printf(": use Pixsling /? for help\n");
+            break;
+        case ArgumentsOutcome::BadValue:
+            PrintMessage(stderr, "ERROR: Cannot read \"%s\": /MAX takes a number of bytes, such as "
+                         "/MAX:4096 or /MAX:2M\n", settings.badSwitch);
             break;
         case ArgumentsOutcome::Convert:
             code = RunConversion(settings, &pageLost);

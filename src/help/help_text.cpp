@@ -27,7 +27,7 @@ const char* const HelpText[] = {
     " /ALT:T  Use T as the alt text (/ALT: alone for a decorative image)",
     " /MD     Write a Markdown image, ![alt](data:...), never wrapped",
     " /CSS    Write a CSS rule with the image as its background (/CSS:name)",
-    " /MAX:N  Write nothing when the input holds more than N bytes",
+    " /MAX:N  Write nothing when the input holds more than N bytes (or NK, NM, NG)",
     " /TEXT   Write an SVG as percent-encoded text where that is shorter",
     " /CLIP   Copy what would go to stdout to the clipboard instead",
     " -       As filename: read the image from stdin, its type from its bytes",

@@ -211,15 +211,32 @@ TEST(ReadArguments, SizeAltCssNameAndMost) {
     EXPECT_STREQ(Parsed({"a.png", "/ALT"}).settings.alt, "");
     EXPECT_STREQ(Parsed({"a.png", "-alt:x/y"}).settings.alt, "x/y");
     EXPECT_EQ(ReadAll({"a.png", "/css:x", "/css"}).cssName, nullptr);
-    EXPECT_EQ(ReadAll({"a.png", "/max:"}).most, -1);
-    EXPECT_EQ(ReadAll({"a.png", "/max:x"}).most, -1);
-    EXPECT_EQ(ReadAll({"a.png", "/max:0"}).most, 0);
-    EXPECT_EQ(ReadAll({"a.png", "/max:99999999999"}).most, 2147483647);
-    for (const char* near : {"/sizes", "/siz", "/alter", "/mds", "/maximum", "/max"}) {
+    for (const char* near : {"/sizes", "/siz", "/alter", "/mds", "/maximum"}) {
         const RunSettings settings = ReadAll({"a.png", near});
         EXPECT_FALSE(settings.sizeInPage) << near;
         EXPECT_EQ(settings.alt, nullptr) << near;
         EXPECT_EQ(settings.most, -1) << near;
         EXPECT_EQ(settings.form, PageForm::Page) << near;
+    }
+}
+
+// A size gate never fails open: "/MAX" takes a plain count, or one with a
+// K, M or G suffix, and anything else stops the run before it reads.
+TEST(ReadArguments, MostIsAPlainCountOrRefused) {
+    const struct {
+        const char* argument;
+        std::int64_t most;
+    } counts[] = {
+        {"/max:0", 0},         {"/MAX:4096", 4096},          {"/max:1k", 1024},
+        {"/max:2M", 2097152},  {"/max:1g", 1073741824},      {"/max:99999999999", 2147483647},
+        {"/max:3G", 2147483647}, {"/max:0012", 12},
+    };
+    for (const auto& c : counts) EXPECT_EQ(ReadAll({"a.png", c.argument}).most, c.most) << c.argument;
+    for (const char* bad : {"/max:", "/max:x", "/max:-1", "/max:+100", "/max: 100", "/max:1e6",
+                            "/max:1.5", "/max:1kb", "/max:1 ", "/max:k", "/max", "-max:-5"}) {
+        Arguments arguments({"a.png", bad, "out.htm"});
+        RunSettings settings;
+        EXPECT_EQ(arguments.Read(&settings), ArgumentsOutcome::BadValue) << bad;
+        EXPECT_NE(settings.badSwitch, nullptr) << bad;
     }
 }

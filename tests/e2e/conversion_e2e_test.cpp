@@ -223,6 +223,19 @@ TEST_F(Conversion, ArgumentErrors) {
         EXPECT_EQ(run.out, Stdout("ERROR: No input file - use Pixsling /? for help\n")) << only;
         EXPECT_EQ(run.exitCode, 2);
     }
+    // A size limit that cannot be read is no limit to drop: nothing is read
+    // or written.
+    CopySample("a.jpg");
+    for (const std::string most : {"/max:1e6", "/MAX:-1", "/max:"}) {
+        run = Run({"a.jpg", "out.htm", most});
+        EXPECT_EQ(run.out, "") << most;
+        EXPECT_EQ(run.err, Stdout("ERROR: Cannot read \"" + most + "\": /MAX takes a number of "
+                                  "bytes, such as /MAX:4096 or /MAX:2M\n")) << most;
+        EXPECT_EQ(run.exitCode, 2) << most;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.htm")) << most;
+    }
+    run = Run({"a.jpg", "out.htm", "/max:1k", "/q"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
 }
 
 // POSIX paths only: '/' starts a switch on Windows, and 260 is its limit.
