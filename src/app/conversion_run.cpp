@@ -52,24 +52,15 @@ std::int64_t KnownCount(const PageJob& job) {
     return input.head.ended ? static_cast<std::int64_t>(input.head.count) : -1;
 }
 
-// Reads the input whole and closes it at once: Windows puts no file in the
-// place of one still open.
-LoadOutcome CopyInputToMemory(PageJob* job) {
-    RunInput& input = *job->input;
-    LoadOutcome read =
-        ReadInputWhole(&input.page, input.head, input.largest, &job->whole, &job->wholeCount);
-    // A file that grew past the limit was changed, whatever it holds now.
-    const bool grown = read.failure == LoadFailure::TooLarge || job->wholeCount != input.page.size;
-    if (!input.page.stream && grown) read = {LoadFailure::Changed, 0};
-    return read;
-}
-
-// A copy read beforehand ("/MAX" of a stream, "/TEXT") is checked and
-// closed the same way.
+// Reads the input whole, unless a copy was read beforehand ("/MAX" of a
+// stream, "/TEXT"), and closes it at once: Windows puts no file in the place
+// of one still open.
 bool LoadWhole(PageJob* job) {
+    RunInput& input = *job->input;
     LoadOutcome read;
-    if (job->whole == nullptr) read = CopyInputToMemory(job);
-    if (read.failure == LoadFailure::None) read = ConfirmUnchanged(job->input->page);
+    if (job->whole == nullptr) {
+        read = ReadInputCopy(&input.page, input.head, input.largest, &job->whole, &job->wholeCount);
+    }
     CloseInput(&job->input->page);
     if (read.failure == LoadFailure::None) return true;
     std::free(job->whole);

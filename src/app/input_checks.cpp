@@ -119,12 +119,8 @@ bool ChooseSvgText(const RunSettings& settings, RunInput* input) {
     if (input->whole == nullptr) {
         unsigned char* whole = nullptr;
         std::int64_t count = 0;
-        LoadOutcome read =
-            ReadInputWhole(&input->page, input->head, input->largest, &whole, &count);
-        if (read.failure == LoadFailure::None && !input->page.stream && count != input->page.size) {
-            read = {LoadFailure::Changed, 0};
-            std::free(whole);
-        }
+        const LoadOutcome read =
+            ReadInputCopy(&input->page, input->head, input->largest, &whole, &count);
         if (read.failure != LoadFailure::None) {
             ReportLoadFailure(input->shown, read, input->largest);
             return false;

@@ -109,3 +109,23 @@ LoadOutcome ReadInputWhole(PageInput* input, const InputHead& head, std::int64_t
     *count = static_cast<std::int64_t>(used);
     return outcome;
 }
+
+LoadOutcome ReadInputCopy(PageInput* input, const InputHead& head, std::int64_t most,
+                          unsigned char** bytes, std::int64_t* count) {
+    unsigned char* block = nullptr;
+    std::int64_t used = 0;
+    LoadOutcome read = ReadInputWhole(input, head, most, &block, &used);
+    if (!input->stream) {
+        const bool grown = read.failure == LoadFailure::TooLarge;
+        const bool cut = read.failure == LoadFailure::None && used != input->size;
+        if (grown || cut) read = {LoadFailure::Changed, 0};
+        if (read.failure == LoadFailure::None) read = ConfirmUnchanged(*input);
+    }
+    if (read.failure != LoadFailure::None) {
+        std::free(block);
+        return read;
+    }
+    *bytes = block;
+    *count = used;
+    return read;
+}

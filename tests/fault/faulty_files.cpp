@@ -47,7 +47,10 @@ PlatformEntry FaultyFindEntry(const char* path) {
 PlatformResult FaultyStampInput(PlatformInputFile* file, PlatformFileStamp* stamp) {
     const PlatformResult stamped = RealPlatformStampInput(file, stamp);
     if (!stamped.ok) return stamped;
-    stamp->size = static_cast<std::uint64_t>(static_cast<std::int64_t>(stamp->size) + Faults().sizeError);
+    FaultPlan& plan = Faults();
+    stamp->size = static_cast<std::uint64_t>(static_cast<std::int64_t>(stamp->size) + plan.sizeError);
+    ++plan.stampsSoFar;
+    if (plan.stampChangesFrom != 0 && plan.stampsSoFar >= plan.stampChangesFrom) ++stamp->modified;
     return stamped;
 }
 

@@ -21,6 +21,11 @@ struct FaultPlan {
     // The heap call (counted from 1) that fails; 0 for none.
     int failingAllocation = 0;
     int allocationsSoFar = 0;
+    // The input's stamp, asked for this many times (the first when it is
+    // opened), from then on shows a later modification time, as if the file
+    // had been rewritten in place meanwhile; 0 for never.
+    int stampChangesFrom = 0;
+    int stampsSoFar = 0;
     // Reading the input fails once this many bytes were read; -1 for never.
     std::int64_t readsFailAfter = -1;
     std::int64_t bytesRead = 0;

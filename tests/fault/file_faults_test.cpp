@@ -250,3 +250,61 @@ TEST_F(FileFaults, AFileThatChangedSizeGivesNoPage) {
         EXPECT_EQ(data, nullptr) << sizeError;
     }
 }
+
+// A file rewritten in place (same size, later time) while it was read gives
+// no page, whichever way it was read: as the page is written, or whole
+// beforehand, onto itself or as the copy "/TEXT" measures.
+TEST_F(FileFaults, AFileRewrittenWhileItWasReadGivesNoPage) {
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>";
+    const std::string input = dir.Write("in.svg", svg);
+    const std::string changed = "ERROR: Input file \"" + input + "\" changed while it was read\n";
+    for (const bool text : {false, true}) {
+        for (const std::string& output : {std::string(), dir / "out.htm", input}) {
+            Faults() = FaultPlan{};
+            Faults().stampChangesFrom = 2;
+            RunSettings settings;
+            settings.positional[0] = input.c_str();
+            settings.positional[1] = output.c_str();
+            settings.positionalCount = output.empty() ? 1 : 2;
+            settings.messages = false;
+            settings.overwrite = true;
+            settings.text = text;
+            settings.force = true;  // SVG is taken on request only
+            ::testing::internal::CaptureStdout();
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(RunConversion(settings), 2) << text << " " << output;
+            std::fflush(stdout);
+            const std::string out = ::testing::internal::GetCapturedStdout();
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(err, changed) << text << " " << output;
+            if (!output.empty()) {
+                EXPECT_EQ(out, "") << text << " " << output;
+            }
+            EXPECT_EQ(ReadFileBytes(input), svg);
+            EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"in.svg"}) << text << " " << output;
+        }
+    }
+}
+
+// A file read whole before it is written in place (here onto itself) that
+// finds no memory says so, not that the file changed.
+TEST_F(FileFaults, NoMemoryForAWholeReadIsSaidSo) {
+    const std::string bytes(300000, 'm');
+    const std::string input = dir.Write("in.png", bytes);
+    const std::string noMemory = "ERROR: Not enough memory to convert \"" + input + "\"\n";
+    int failed = 0;
+    for (int allocation = 1; allocation < 100; ++allocation) {
+        dir.Write("in.png", bytes);
+        Faults() = FaultPlan{};
+        Faults().failingAllocation = allocation;
+        ::testing::internal::CaptureStderr();
+        Convert(input, input, -1);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (Faults().allocationsSoFar < allocation) break;
+        ++failed;
+        EXPECT_EQ(lastCode, 2) << allocation;
+        EXPECT_EQ(err, noMemory) << allocation;
+        EXPECT_EQ(ReadFileBytes(input), bytes) << allocation;
+    }
+    EXPECT_GE(failed, 3);
+}
