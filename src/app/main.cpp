@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <new>
 
 #include "app/command_line.h"
 #include "app/conversion_run.h"
@@ -8,8 +9,9 @@
 #include "help/help_screen.h"
 #include "platform/platform.h"
 
-int main(int argc, char** argv) {
-    PlatformStartup();
+namespace {
+
+int Run(int argc, char** argv) {
     PlatformReadArguments(&argc, &argv);
     RunSettings settings;
     const ArgumentsOutcome outcome =
@@ -40,4 +42,18 @@ int main(int argc, char** argv) {
     // that reached its file is still a page: only the messages were lost.
     if (ReportLostStandardOutput(pageLost) && code != kExitWritten) code = kExitNoPage;
     return code;
+}
+
+}  // namespace
+
+// The conversion reports a lack of memory where it meets one; a text the
+// standard library could not grow is met here instead, as no page.
+int main(int argc, char** argv) {
+    PlatformStartup();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "ERROR: Not enough memory\n");
+        return kExitNoPage;
+    }
 }

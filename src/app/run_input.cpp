@@ -165,8 +165,9 @@ bool PrepareInput(const RunSettings& settings, const char* path, RunInput* input
     input->standard = std::strcmp(path, kStandardInputArgument) == 0;
     input->shown = input->standard ? kStandardInputName : path;
     MakeShownTexts(settings, input);
-    const std::string extension = input->standard ? "" : GetFileExtension(path);
-    const bool prepared = extension.empty() ? PrepareByBytes(settings, input)
+    const char* extension = input->standard ? "" : GetFileExtension(path);
+    if (extension == nullptr) return ReportFailure(*input, {LoadFailure::NoMemory, 0});
+    const bool prepared = extension[0] == '\0' ? PrepareByBytes(settings, input)
                                             : PrepareByName(settings, extension, input);
     if (!prepared) return false;
     WarnAboutType(*input);

@@ -316,19 +316,28 @@ bool MakeMarkdownTexts(const char* path, const PageOptions& options, PageNames* 
     return true;
 }
 
-// The file's name without its extension, as a class name.
-std::string CssClassOf(const char* path, const PageOptions& options) {
-    if (options.cssName != nullptr) return options.cssName;
-    if (options.standardInput) return kDefaultCssClass;
-    std::string name = GetFileName(path);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name;
+// The file's name without its extension, as a class name; false without
+// memory for the name.
+bool CssClassOf(const char* path, const PageOptions& options, std::string* name) {
+    if (options.cssName != nullptr) {
+        *name = options.cssName;
+    } else if (options.standardInput) {
+        *name = kDefaultCssClass;
+    } else {
+        const char* fileName = GetFileName(path);
+        if (fileName == nullptr) return false;
+        *name = fileName;
+        const std::size_t dot = name->rfind('.');
+        if (dot != std::string::npos && dot > 0) name->erase(dot);
+    }
+    return true;
 }
 
 bool MakeCssTexts(const char* path, const PageOptions& options, PageNames* names) {
     names->type = RegisteredMediaType(path, options);
-    names->cssClass = CssIdentifier(CssClassOf(path, options));
+    std::string name;
+    if (!CssClassOf(path, options, &name)) return false;
+    names->cssClass = CssIdentifier(name);
     if (names->cssClass.empty()) names->cssClass = kDefaultCssClass;
     if (SizeKnown(options)) {
         names->size = "width: " + Decimal(options.width) + "px; height: " +

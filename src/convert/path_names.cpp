@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "convert/image_types.h"
 #include "convert/text_ops.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ char* Hold(PieceBuffer* buffer, const char* text) {
     const std::size_t size = std::strlen(text) + 1;
     if (size > buffer->capacity) {
         char* grown = static_cast<char*>(std::realloc(buffer->text, size));
-        if (grown == nullptr) throw std::bad_alloc();
+        if (grown == nullptr) return nullptr;
         buffer->text = grown;
         buffer->capacity = size;
     }
@@ -38,7 +38,7 @@ char* GetFileExtension(const char* path) {
     if (path == nullptr || path[0] == '\0') return Hold(&extensionBuffer, "");
     const std::size_t length = std::strlen(path);
     for (std::size_t i = length; i-- > 0;) {
-        if (path[i] == '\\') break;
+        if (path[i] == '\\' && PlatformBackslashSeparates()) break;
         if (path[i] == '.') return Hold(&extensionBuffer, path + i);
     }
     return Hold(&extensionBuffer, path[length - 1] == '*' ? ".*" : "");
@@ -46,7 +46,8 @@ char* GetFileExtension(const char* path) {
 
 char* GetImageType(const char* path) {
     if (path == nullptr || path[0] == '\0') return nullptr;
-    return StripLeadingChar(GetFileExtension(path), '.');
+    char* extension = GetFileExtension(path);
+    return extension != nullptr ? StripLeadingChar(extension, '.') : nullptr;
 }
 
 const char* ImageTypeToken(const char* type) {
@@ -60,7 +61,7 @@ char* GetFileName(const char* path) {
     if (std::strcmp(path, ".") == 0 || std::strcmp(path, "..") == 0) {
         return Hold(&fileNameBuffer, "");
     }
-    std::int32_t cut = FindLastChar(path, '\\');
+    std::int32_t cut = PlatformBackslashSeparates() ? FindLastChar(path, '\\') : 0;
     if (cut == 0) cut = FindLastChar(path, '/');
     return Hold(&fileNameBuffer, path + cut);
 }

@@ -33,6 +33,9 @@ void PlatformReadArguments(int* argc, char*** argv);
 const char* PlatformProgressMark();
 // True for an argument that begins with '/' and still names a path.
 bool PlatformArgumentIsPath(const char* argument);
+// True where a backslash ends a folder's name in a path, as '/' does
+// (Windows); on POSIX it is an ordinary character of a name.
+bool PlatformBackslashSeparates();
 // A hint for a freshly allocated block of many megabytes, before it is first
 // touched: map it in large pages where the system can, so that filling it
 // costs fewer page faults. Blocks keep working without it.

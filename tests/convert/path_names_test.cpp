@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -13,15 +15,30 @@ struct PathCase {
     const char* name;
 };
 
+#ifdef _WIN32
+// A backslash separates names on Windows...
+const PathCase kBackslashCases[] = {
+    {"C:\\pics\\a.b\\photo", "", "", "photo"},
+    {"a\\b/c.png", ".png", "png", "b/c.png"},
+    {"a\\b.jpg", ".jpg", "jpg", "b.jpg"},
+    {"C:\\pics\\*", ".*", "*", "*"},
+};
+#else
+// ...and is one more character of a name on POSIX.
+const PathCase kBackslashCases[] = {
+    {"C:\\pics\\a.b\\photo", ".b\\photo", "b\\photo", "C:\\pics\\a.b\\photo"},
+    {"a\\b/c.png", ".png", "png", "c.png"},
+    {"a\\b.jpg", ".jpg", "jpg", "a\\b.jpg"},
+    {"C:\\pics\\*", ".*", "*", "C:\\pics\\*"},
+};
+#endif
+
 const PathCase kCases[] = {
     {"picture.jpg", ".jpg", "jpg", "picture.jpg"},
     {"PICTURE.JPG", ".JPG", "JPG", "PICTURE.JPG"},
-    {"C:\\pics\\a.b\\photo", "", "", "photo"},
     {"pics/a.b/photo", ".b/photo", "b/photo", "photo"},
-    {"a\\b/c.png", ".png", "png", "b/c.png"},
     {"C:photo.png", ".png", "png", "C:photo.png"},
     {"photo.", ".", "", "photo."},
-    {"C:\\pics\\*", ".*", "*", "*"},
     {".", ".", "", ""},
     {"..", ".", "", ""},
     {".hidden", ".hidden", "hidden", ".hidden"},
@@ -33,7 +50,9 @@ const PathCase kCases[] = {
 }  // namespace
 
 TEST(PathNames, ExtensionTypeAndNameOfEachPath) {
-    for (const PathCase& c : kCases) {
+    std::vector<PathCase> cases(std::begin(kCases), std::end(kCases));
+    cases.insert(cases.end(), std::begin(kBackslashCases), std::end(kBackslashCases));
+    for (const PathCase& c : cases) {
         EXPECT_STREQ(GetFileExtension(c.path), c.extension) << c.path;
         EXPECT_STREQ(GetImageType(c.path), c.type) << c.path;
         EXPECT_STREQ(GetFileName(c.path), c.name) << c.path;
@@ -66,7 +85,9 @@ TEST(PathNames, LongNamesAndExtensionsKeepEveryCharacter) {
     };
     for (const LongCase& c : cases) {
         const std::string name = c.stem + c.extension;
+#ifdef _WIN32
         EXPECT_EQ(std::string(GetFileName(("C:\\pics\\" + name).c_str())), name) << c.what;
+#endif
         EXPECT_EQ(std::string(GetFileName(("pics/" + name).c_str())), name) << c.what;
         EXPECT_EQ(std::string(GetFileExtension(name.c_str())), c.extension) << c.what;
     }

@@ -252,6 +252,15 @@ TEST_F(Conversion, AbsoluteAndLongPaths) {
     EXPECT_EQ(Run({path, "/q"}).out,
               ReferencePage(path, std::string(46, 'l') + ".gif", "gif", Sample(), 72) + "\n");
 }
+
+// A backslash is one more character of a POSIX name: "a\b.jpg" is the
+// file's whole name, after "File:" and as the CSS class.
+TEST_F(Conversion, ABackslashIsPartOfAPosixName) {
+    CopySample("a\\b.jpg");
+    EXPECT_EQ(Run({"a\\b.jpg", "/q"}).out,
+              ReferencePage("a\\b.jpg", "a\\b.jpg", "jpg", Sample(), 72) + "\n");
+    EXPECT_EQ(Run({"a\\b.jpg", "/q", "/css"}).out.rfind(".a\\\\b {", 0), 0u);
+}
 #endif
 
 TEST_F(Conversion, MarkupInTheNameIsEscaped) {

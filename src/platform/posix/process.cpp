@@ -32,6 +32,8 @@ bool PlatformArgumentIsPath(const char* argument) {
     return argument[0] == '/' && std::strchr(argument + 1, '/') != nullptr;
 }
 
+bool PlatformBackslashSeparates() { return false; }
+
 void PlatformPrepareLargeBlock(void* block, std::size_t size) {
 #ifdef MADV_HUGEPAGE
     constexpr std::uintptr_t kHugePage = 2u << 20;

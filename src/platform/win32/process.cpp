@@ -57,6 +57,8 @@ const char* PlatformProgressMark() { return "\xFE"; }
 
 bool PlatformArgumentIsPath(const char*) { return false; }
 
+bool PlatformBackslashSeparates() { return true; }
+
 // Large pages need a privilege that a console tool does not hold.
 void PlatformPrepareLargeBlock(void*, std::size_t) {}
 
