@@ -316,6 +316,16 @@ bool MakeMarkdownTexts(const char* path, const PageOptions& options, PageNames* 
     return true;
 }
 
+// A class attribute splits its value at white space, so a class name that
+// holds some could be carried by no element: each white space character
+// becomes a '-'.
+std::string OneClassToken(std::string name) {
+    for (char& c : name) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') c = '-';
+    }
+    return name;
+}
+
 // The file's name without its extension, as a class name; false without
 // memory for the name.
 bool CssClassOf(const char* path, const PageOptions& options, std::string* name) {
@@ -337,7 +347,7 @@ bool MakeCssTexts(const char* path, const PageOptions& options, PageNames* names
     names->type = RegisteredMediaType(path, options);
     std::string name;
     if (!CssClassOf(path, options, &name)) return false;
-    names->cssClass = CssIdentifier(name);
+    names->cssClass = CssIdentifier(OneClassToken(name));
     if (names->cssClass.empty()) names->cssClass = kDefaultCssClass;
     if (SizeKnown(options)) {
         names->size = "width: " + Decimal(options.width) + "px; height: " +

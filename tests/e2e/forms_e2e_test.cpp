@@ -90,7 +90,7 @@ TEST_F(Forms, EachFormFromAFileAndFromAPipe) {
          ".image { background-image: url(\"data:image/jpeg;base64," + b64 +
              "\"); width: 10px; height: 10px; }"},
         {From::Pipe, {"/CSS:2 dots", "/Q"},
-         ".\\32 \\ dots { background-image: url(\"data:image/jpeg;base64," + b64 +
+         ".\\32 -dots { background-image: url(\"data:image/jpeg;base64," + b64 +
              "\"); width: 10px; height: 10px; }"},
     };
     for (const Case& c : cases) {
@@ -111,8 +111,8 @@ TEST_F(Forms, ToAFile) {
                                                "\"); width: 10px; height: 10px; }\r\n");
 }
 
-// An SVG's size from its width and height; the CSS rule of a file that is
-// named after nothing but its extension has the plain class.
+// An SVG's size from its width and height; the CSS rule of a file whose
+// name holds a space has a class an element can carry ("my-photo").
 TEST_F(Forms, SvgSizeAndClassNames) {
     dir.Write("dot.svg", kSvg);
     dir.Write("my photo.svg", kSvg);
@@ -120,7 +120,7 @@ TEST_F(Forms, SvgSizeAndClassNames) {
     EXPECT_EQ(svg.out, Stdout("<img alt=\"Inline image: (standard input)\" width=\"24\" height=\"16\" "
                               "src=\"data:image/svg+xml;base64," + Wrapped(kSvg) + "\"/>\n"));
     const ProcessResult css = Run(From::File, "my photo.svg", {"/CSS", "/Q", "/FORCE"});
-    EXPECT_EQ(css.out, Stdout(".my\\ photo { background-image: url(\"data:image/svg+xml;base64," +
+    EXPECT_EQ(css.out, Stdout(".my-photo { background-image: url(\"data:image/svg+xml;base64," +
                               Unwrapped(kSvg) + "\"); width: 24px; height: 16px; }\n"));
 }
 
