@@ -45,25 +45,43 @@ void SayTooLarge(const RunInput& input, std::int64_t count, std::int64_t most) {
 
 }  // namespace
 
-void WarnAboutType(const RunInput& input) {
+namespace {
+
+// Browsers sniff a raster image whatever its type says, but not under the
+// SVG type, and not an SVG under any other: those pages show nothing. A
+// data: URI carries no content encoding, so a compressed SVG (.svgz) shows
+// nothing either.
+void WarnAboutName(const RunInput& input) {
     const ImageType* bytes = input.bytesType;
-    if (bytes == nullptr) return;
-    if (!input.typeFromBytes) {
-        const ImageType* named = ImageTypeOfExtension(GetFileExtension(input.path));
-        const std::string mediaType = NamedMediaType(input);
-        if (IsSvg(bytes) && !IsSvg(named)) {
-            PrintMessage(stderr,
-                         "WARNING: \"%s\" holds an SVG image, which under %s will show nothing in "
-                         "browsers\n",
-                         input.shown, mediaType.c_str());
-        } else if (named != nullptr && named != bytes) {
-            PrintMessage(stderr, "WARNING: \"%s\" holds %s %s image\n", input.shown, Article(*bytes),
-                         bytes->name);
-        }
+    const ImageType* named = ImageTypeOfExtension(GetFileExtension(input.path));
+    const std::string mediaType = NamedMediaType(input);
+    const ImageBytes head{input.head.bytes, input.head.count};
+    const bool gzip = head.Has(0, "\x1F\x8B", 2);
+    if (IsSvg(named) && bytes == nullptr && gzip) {
+        PrintMessage(stderr,
+                     "WARNING: \"%s\" is compressed (gzip), which under %s will show nothing in "
+                     "browsers\n",
+                     input.shown, mediaType.c_str());
+    } else if (bytes == nullptr) {
+        return;
+    } else if (IsSvg(bytes) != IsSvg(named) && (IsSvg(bytes) || named != nullptr)) {
+        PrintMessage(stderr,
+                     "WARNING: \"%s\" holds %s %s image, which under %s will show nothing in "
+                     "browsers\n",
+                     input.shown, Article(*bytes), bytes->name, mediaType.c_str());
+    } else if (named != nullptr && named != bytes) {
+        PrintMessage(stderr, "WARNING: \"%s\" holds %s %s image\n", input.shown, Article(*bytes),
+                     bytes->name);
     }
+}
+
+}  // namespace
+
+void WarnAboutType(const RunInput& input) {
+    if (!input.typeFromBytes) WarnAboutName(input);
     std::size_t root = 0;
     const ImageBytes head{input.head.bytes, input.head.count};
-    if (IsSvg(bytes) && FindSvgRoot(head, &root) &&
+    if (IsSvg(input.bytesType) && FindSvgRoot(head, &root) &&
         ReadSvgNamespace(head, root) == SvgNamespace::Missing) {
         PrintMessage(stderr,
                      "WARNING: \"%s\" does not declare the SVG namespace "

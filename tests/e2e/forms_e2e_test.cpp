@@ -127,6 +127,10 @@ TEST_F(Forms, SvgSizeAndClassNames) {
 // Warnings go to standard error, under /Q too, and change nothing else.
 TEST_F(Forms, WarningsWhenTheNameLiesOrAnSvgWillNotShow) {
     dir.Write("photo.png", Sample());
+    dir.Write("photo.svg", Sample());
+    // The first bytes of a gzip stream: what an .svgz file holds.
+    dir.Write("zipped.svg", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) +
+                                "compressed text");
     dir.Write("drawing.png", kSvg);
     dir.Write("bare.svg", kSvgWithoutNamespace);
     dir.Write("entity.svg", "<!DOCTYPE svg [ <!ENTITY ns \"http://www.w3.org/2000/svg\"> ]>\n"
@@ -144,6 +148,14 @@ TEST_F(Forms, WarningsWhenTheNameLiesOrAnSvgWillNotShow) {
          "WARNING: \"bare.svg\" does not declare the SVG namespace "
          "(xmlns=\"http://www.w3.org/2000/svg\") and will show nothing in browsers\n"},
         {"b.jpg", {"/Q", "/URI"}, ""},
+        // Under the SVG type a raster image shows nothing, and so does a
+        // compressed SVG, which a data: URI cannot mark as compressed.
+        {"photo.svg", {"/Q", "/URI", "/FORCE"},
+         "WARNING: \"photo.svg\" holds a JPEG image, which under image/svg+xml will show nothing "
+         "in browsers\n"},
+        {"zipped.svg", {"/Q", "/URI", "/FORCE"},
+         "WARNING: \"zipped.svg\" is compressed (gzip), which under image/svg+xml will show "
+         "nothing in browsers\n"},
         // A namespace given by an entity of the doctype is not judged.
         {"entity.svg", {"/Q", "/URI", "/FORCE"}, ""},
     };
