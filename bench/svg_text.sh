@@ -8,15 +8,22 @@
 # Usage: bench/svg_text.sh [PIXSLING]   (default build/pixsling)
 set -eu
 tool=${1:-build/pixsling}
-base64=0 text=0 files=0 longer=0
+# The URI in a quoted place (the img element's src) and the URI alone,
+# which may stand unquoted and so encodes spaces, parentheses and quotes too.
+quoted_uri() { svg=$1; shift; "$tool" "$svg" /IMG /W:0 "$@" /FORCE /Q | sed 's/.*src="//; s/"\/>$//' | wc -c; }
+base64=0 text=0 bare=0 files=0 longer=0 as_base64=0
 for svg in $(find /usr/share/icons/Adwaita -name '*.svg' -type f | sort); do
-  b=$("$tool" "$svg" /URI /FORCE /Q | wc -c)
-  t=$("$tool" "$svg" /URI /TEXT /FORCE /Q | wc -c)
-  base64=$((base64 + b - 1)) text=$((text + t - 1)) files=$((files + 1))
+  b=$(quoted_uri "$svg")
+  t=$(quoted_uri "$svg" /TEXT)
+  u=$("$tool" "$svg" /URI /TEXT /FORCE /Q | wc -c)
+  base64=$((base64 + b - 1)) text=$((text + t - 1)) bare=$((bare + u - 1)) files=$((files + 1))
   [ "$t" -gt "$b" ] && longer=$((longer + 1))
+  [ "$u" -eq "$b" ] && as_base64=$((as_base64 + 1))
 done
 echo "Adwaita SVGs: $files files; Base64 URIs $base64 bytes, /TEXT URIs $text bytes," \
   "ratio $(echo "scale=3; $text / $base64" | bc); longer as /TEXT: $longer"
+echo "/URI /TEXT (unquoted-safe): $bare bytes, ratio $(echo "scale=3; $bare / $base64" | bc);" \
+  "written as Base64: $as_base64"
 
 if command -v hyperfine > /dev/null; then
   work=$(mktemp -d)

@@ -146,8 +146,9 @@ bool ChooseSvgText(const RunSettings& settings, RunInput* input) {
         input->whole = whole;
         input->wholeCount = count;
     }
-    const SvgTextMeasure measure =
-        MeasureSvgText(input->whole, static_cast<std::size_t>(input->wholeCount));
+    // The URI alone may stand unquoted; every other form quotes it.
+    const SvgTextMeasure measure = MeasureSvgText(
+        input->whole, static_cast<std::size_t>(input->wholeCount), settings.form == PageForm::Uri);
     if (measure.length > Base64TextLength(input->wholeCount, 0)) return true;
     input->names.text = true;
     input->names.textMeasure = measure;

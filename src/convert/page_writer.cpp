@@ -232,7 +232,7 @@ PageWritten WriteText(const PageNames& names, ByteSource* source, SourceLength l
         written.input.failure = LoadFailure::NoMemory;
         return written;
     }
-    SvgTextStream stream{names.textMeasure.spacesFrom};
+    SvgTextStream stream{names.textMeasure.tailFrom, names.textMeasure.bare};
     std::int64_t measured = 0;
     for (;;) {
         const std::int64_t got = ReadFull(source, input.get(), chunk, &written.input.systemError);

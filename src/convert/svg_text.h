@@ -6,6 +6,13 @@
 // at the very end, which a URL parser would drop. Nothing is rewritten, and
 // the text is never wrapped: Chromium keeps the line breaks of a data: URI
 // that is not Base64, and a break inside a word or an escape draws nothing.
+//
+// A bare text (the URI alone) may stand where nothing quotes it: in an
+// unquoted CSS url(), which ends at a space or ')' and breaks at '(', '\''
+// or '"'; in a srcset, which splits at spaces and drops commas at the end;
+// in a single-quoted attribute. There every space, '(', ')' and '\'' is
+// encoded too, and so are the commas of a run of commas and spaces at the
+// very end.
 #pragma once
 
 #include <cstddef>
@@ -13,15 +20,17 @@
 
 struct SvgTextMeasure {
     std::int64_t length = 0;        // the text's length, unwrapped
-    std::size_t spacesFrom = 0;     // spaces from here on are encoded
+    std::size_t tailFrom = 0;       // the run at the end that is encoded starts here
     bool spaceOrParenthesis = false;  // Markdown then needs "<...>"
+    bool bare = false;
 };
 
-SvgTextMeasure MeasureSvgText(const unsigned char* data, std::size_t count);
+SvgTextMeasure MeasureSvgText(const unsigned char* data, std::size_t count, bool bare = false);
 
 // The text made a chunk at a time; `position` counts the input bytes seen.
 struct SvgTextStream {
-    std::size_t spacesFrom;
+    std::size_t tailFrom;
+    bool bare;
     std::size_t position = 0;
 };
 // The most characters EncodeSvgTextChunk writes for `length` bytes.

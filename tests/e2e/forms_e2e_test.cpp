@@ -221,8 +221,10 @@ TEST_F(Forms, SvgAsText) {
         std::vector<std::string> arguments;
         std::string expected;
     } cases[] = {
-        {From::File, {"/URI"}, "data:image/svg+xml," + text},
-        {From::Pipe, {"/URI"}, "data:image/svg+xml," + text},
+        // The URI alone may stand unquoted (a url(), a srcset), where
+        // spaces, parentheses and single quotes are encoded too: for this
+        // SVG that is longer than its Base64.
+        {From::File, {"/URI"}, "data:image/svg+xml;base64," + Unwrapped(svg)},
         // Never wrapped: a line break inside a word or an escape would
         // break the SVG in Chromium.
         {From::File, {"/IMG", "/W:16"},
@@ -238,6 +240,15 @@ TEST_F(Forms, SvgAsText) {
         const ProcessResult run = Run(c.from, "t.svg", c.arguments);
         EXPECT_EQ(run.out, Stdout(c.expected + "\n")) << c.arguments[0];
         EXPECT_EQ(run.exitCode, 1) << c.arguments[0];
+    }
+    const std::string lines = "M0,0L8,8L0,8ZM1,1L7,7L1,7ZM2,2L6,6L2,6ZM3,3L5,5L3,5Z";
+    dir.Write("b.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><path d='" +
+                           lines + lines + "'/><!-- (a) --></svg> ");
+    for (const From from : {From::File, From::Pipe}) {
+        const ProcessResult bare = Run(from, "b.svg", {"/URI", "/TEXT", "/FORCE", "/Q"});
+        EXPECT_EQ(bare.out, Stdout("data:image/svg+xml,%3Csvg%20xmlns=%27http://www.w3.org/2000/svg%27"
+                                   "%20width=%278%27%20height=%278%27%3E%3Cpath%20d=%27" + lines +
+                                   lines + "%27/%3E%3C!--%20%28a%29%20--%3E%3C/svg%3E%20\n"));
     }
     // Every character encoded: three bytes each, longer than Base64.
     const std::string dense = "<svg xmlns=\"http://www.w3.org/2000/svg\">\xD0\x96\xD0\x96\xD0\x96</svg>";
