@@ -210,11 +210,18 @@ std::size_t StandardOutputChunk(const PageJob& job) {
 
 // A failure once the page has begun cannot take it back: it is reported, so
 // that what came out is never passed off as a page. Standard output that
-// appends to the input itself would feed the page back into the read.
+// appends to the input itself would feed the page back into the read; one
+// that writes over it ("1<>x.jpg") would replace the image by its page
+// without "/Y", as the same stream named as the output may not.
 bool WriteStandardOutputPage(PageJob& job, StandardOutputSink& sink) {
-    const bool appendsToInput =
+    const bool toInput =
         job.input->page.file != nullptr && PlatformInputIsStandardOutput(job.input->page.file);
-    if (appendsToInput && !LoadWhole(&job)) return false;
+    if (toInput && !PlatformStandardOutputAppends()) {
+        PrintMessage(stderr, "ERROR: Standard output is the input file \"%s\", which the page "
+                     "would overwrite\n", job.input->shown);
+        return false;
+    }
+    if (toInput && !LoadWhole(&job)) return false;
     PageWritten written = WriteFrom(job, &sink, StandardOutputChunk(job));
     if (written.sinkFailed || InputFailed(job, &written)) return false;
     // A failed write is reported with the stream's error, at the end.

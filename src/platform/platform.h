@@ -161,6 +161,10 @@ struct PlatformFileStamp {
 PlatformResult PlatformStampInput(PlatformInputFile* file, PlatformFileStamp* stamp);
 // True when standard output writes to the file the open input reads.
 bool PlatformInputIsStandardOutput(PlatformInputFile* input);
+// True when standard output writes at the end of its file, whatever was
+// written there before: opened to append (">>"), or positioned at the end.
+// False when that cannot be learnt.
+bool PlatformStandardOutputAppends();
 
 // ---- Output targets (output_target.cpp) -----------------------------------
 // The back end answers questions about a target and carries out the steps

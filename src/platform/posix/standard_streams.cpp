@@ -1,5 +1,6 @@
 // Messages and the page on the standard streams.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,4 +47,15 @@ std::size_t PlatformWidenStandardOutputPipe() {
 #else
     return 0;
 #endif
+}
+
+// A descriptor opened to append writes at the end whatever its offset says
+// (a shell's ">>" leaves it at 0); any other writes at its offset.
+bool PlatformStandardOutputAppends() {
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags < 0) return false;
+    if ((flags & O_APPEND) != 0) return true;
+    struct stat info {};
+    const off_t at = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+    return at >= 0 && fstat(STDOUT_FILENO, &info) == 0 && at >= info.st_size;
 }

@@ -74,3 +74,13 @@ bool PlatformWriteStandardOutput(const char* bytes, std::size_t count) {
 
 // A Windows pipe's buffer is set by its maker.
 std::size_t PlatformWidenStandardOutputPipe() { return 0; }
+
+// A handle opened for appending data alone cannot be told from its flags:
+// its position says where the next write goes.
+bool PlatformStandardOutputAppends() {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    LARGE_INTEGER at{}, size{};
+    return output != INVALID_HANDLE_VALUE && output != nullptr &&
+           SetFilePointerEx(output, LARGE_INTEGER{}, &at, FILE_CURRENT) &&
+           GetFileSizeEx(output, &size) && at.QuadPart >= size.QuadPart;
+}

@@ -775,6 +775,19 @@ void AddStandardStreamsAsTarget(std::vector<SafetyRow>& rows) {
                              "Wine passes a redirected standard input or output as a handle that tells "
                              "neither its identity nor its size, so the two cannot be seen to be one file"));
 
+    // Standard output opened for reading and writing on the input itself
+    // ("1<>a.jpg"), not to append: the page would write over the image
+    // without /Y, as the same stream named /dev/stdout may not.
+    Outcome overInput = CannotWrite("", "", Left::Unchanged, "a.jpg");
+    overInput.errorLine = "ERROR: Standard output is the input file \"a.jpg\", which the page would "
+                          "overwrite";
+    SafetyRow overwritesInput = Row("StandardOutputWritesOverTheInput", "", {}, overInput);
+    overwritesInput.redirections = "1<>a.jpg";
+    overwritesInput.setUp = SampleOnly;
+    rows.push_back(PosixOnly(overwritesInput,
+                             "Wine passes a redirected standard output as a handle that tells "
+                             "neither its identity nor its size, so it cannot be seen to be the input"));
+
     // Standard output is the target written in place: the messages would
     // land in the page.
     Outcome messages = CannotWrite("It is standard output, which takes this run's messages", "",
