@@ -546,3 +546,47 @@ window.addEventListener("load", () => {
     EXPECT_EQ(run.out.substr(open + 17, close - open - 17), expected);
 }
 #endif
+
+// The class of each "/CSS" rule is one an element can carry: the rule sizes
+// a box whose class attribute is the file's name without its extension, or
+// the name "/CSS:" gives.
+TEST(CssClasses, EachRuleReachesTheElementItNames) {
+    const TempDir dir;
+    const std::string png = ReadFileBytes(std::string(PIXSLING_FIXTURES) + "/red-blue.png");
+    struct Case {
+        const char* file;
+        const char* cssSwitch;
+        const char* className;
+    } cases[] = {
+        {"logo.v2.png", "/CSS", "logo.v2"},
+        {"a.b.c.png", "/CSS", "a.b.c"},
+        {"2x.png", "/CSS", "2x"},
+        {"x.png", "/CSS:-", "-"},
+        {"y.png", "/CSS:-1", "-1"},
+    };
+    std::string rules, boxes, expected;
+    for (const Case& c : cases) {
+        dir.Write(c.file, png);
+        const ProcessResult run = RunProcess(ToolCommand({c.file, c.cssSwitch, "/Q"}), dir.path());
+        ASSERT_EQ(run.exitCode, 1) << c.file << ": " << run.err;
+        rules += WithoutLineEnd(run.out) + "\n";
+        boxes += "<div class=\"" + std::string(c.className) + "\"></div>\n";
+        expected += std::string(c.className) + " 7 13\n";
+    }
+    dir.Write("classes.html", "<!DOCTYPE html>\n<html><head><style>\n" + rules +
+                                  "</style></head><body>\n" + boxes + R"(<pre id="result"></pre><script>
+document.getElementById("result").textContent = Array.from(document.querySelectorAll("div"), box =>
+    box.className + " " + box.offsetWidth + " " + box.offsetHeight + "\n").join("");
+</script></body></html>
+)");
+    const ProcessResult run = RunProcess(
+        {PIXSLING_CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+         "--no-first-run", "--disable-background-networking", "--disable-component-update",
+         "--disable-sync", "--user-data-dir=" + (dir / "profile"), "--dump-dom",
+         "file://" + (dir / "classes.html")},
+        dir.path());
+    const std::size_t open = run.out.find("<pre id=\"result\">");
+    const std::size_t close = run.out.find("</pre>", open);
+    ASSERT_NE(open, std::string::npos) << run.err.substr(0, 2000);
+    EXPECT_EQ(run.out.substr(open + 17, close - open - 17), expected) << rules;
+}
