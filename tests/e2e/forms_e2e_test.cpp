@@ -309,3 +309,29 @@ TEST_F(Forms, TextOntoItsOwnFile) {
               "height='8'%3E%3Cpath d='M 0 0 L 8 8 L 0 8 Z M 1 1 L 7 7 L 1 7 Z'/%3E%3C/svg%3E\"/>"
               "\r\n</body></html>\r\n\r\n");
 }
+
+// A long alt text fills much of the output's buffer before the Base64
+// starts: a short image's text is then written in place after it where it
+// fits, and through a block of its own where it does not, to standard
+// output and to a file alike. (The sanitized tree and the valgrind test run
+// the same cases, where a write past the buffer would show.)
+TEST_F(Forms, ALongAltTextBeforeAShortImage) {
+    for (const std::size_t altLength : {6000, 12000}) {
+        for (const std::size_t imageLength : {2000, 8000}) {
+            std::string image = Sample();
+            image.resize(imageLength, 'x');
+            dir.Write("s.jpg", image);
+            const std::string alt(altLength, 'a');
+            const std::string page = "<html><head></head><body>\r\nFile: s.jpg<p>\r\n<img alt=\"" +
+                                     alt + "\" src=\"data:image/jpg;base64," + Wrapped(image) +
+                                     "\"/>\r\n</body></html>\r\n";
+            const std::string what = std::to_string(altLength) + " + " + std::to_string(imageLength);
+            const ProcessResult out = Run(From::File, "s.jpg", {"/Q", "/ALT:" + alt});
+            EXPECT_EQ(out.out, Stdout(page + "\n")) << what;
+            EXPECT_EQ(out.exitCode, 1) << what;
+            const ProcessResult file = Run(From::File, "s.jpg", {"s.htm", "/Y", "/Q", "/ALT:" + alt});
+            EXPECT_EQ(ReadFileBytes(dir / "s.htm"), page + "\r\n") << what;
+            EXPECT_EQ(file.exitCode, 1) << what;
+        }
+    }
+}

@@ -22,6 +22,11 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 cp "$sample" bullet.jpg
 head -c 100000 /dev/urandom > big.png
+# Short pages after a long alt text: one whose Base64 the output's buffer
+# takes in place after it, one whose Base64 no longer fits there.
+head -c 2000 /dev/urandom > small.png
+head -c 8000 /dev/urandom > short.png
+long_alt=$(printf '%6000s' '' | tr ' ' a)
 : > empty.gif
 
 # check EXPECTED ARGUMENTS...: valgrind's own errors end the run with 99,
@@ -46,6 +51,9 @@ check "$page" bullet.jpg
 check "$page" bullet.jpg out.htm
 check "$page" bullet.jpg out.htm /y /w:0
 check "$page" big.png out.htm /y /q
+check "$page" small.png out.htm /y "/alt:$long_alt"
+check "$page" short.png out.htm /y "/alt:$long_alt"
+check "$page" short.png "/alt:$long_alt"
 check "$no_page" bullet.jpg out.htm
 check "$no_page" missing.jpg
 check "$no_page" empty.gif
