@@ -213,6 +213,11 @@ mutate "an ipma's two-byte property indices read as one byte" src/convert/avif_s
 mutate "a CSS class cut at the name's first dot" src/convert/page_writer.cpp \
   "const std::size_t dot = name.rfind('.');" "const std::size_t dot = name.find('.');" \
   forms_e2e_test Forms.ClassNamesAndControlCharactersInAltText
+# A write past the output's buffer: the sanitized tree and the valgrind test
+# name it; here the C library's heap checks end the program.
+mutate "a short page encoded in place past the end of the output's buffer" src/app/page_sinks.cpp \
+  'count <= kBufferSize - used_' 'count <= kBufferSize' \
+  forms_e2e_test Forms.ALongAltTextBeforeAShortImage
 mutate "the SVG namespace judged only where a name gave the type" src/app/input_checks.cpp \
   'if (IsSvg(bytes) && FindSvgRoot(head, &root) &&' \
   'if (!input.typeFromBytes && IsSvg(bytes) && FindSvgRoot(head, &root) &&' \

@@ -34,17 +34,19 @@ long_alt=$(printf '%6000s' '' | tr ' ' a)
 check() {
   expected=$1
   shift
+  # An argument as long as the alt text below is named by its start.
+  shown=$(printf '%s' "$*" | cut -c1-120)
   status=0
   valgrind --quiet --error-exitcode=99 --leak-check=full \
     --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
     --log-file=valgrind.log "$tool" "$@" > /dev/null 2>&1 || status=$?
   if [ "$status" -eq 99 ] || [ -s valgrind.log ]; then
-    echo "memcheck found errors in: pixsling $*"; cat valgrind.log; exit 1
+    echo "memcheck found errors in: pixsling $shown"; cat valgrind.log; exit 1
   fi
   if [ "$status" -ne "$expected" ]; then
-    echo "pixsling $* ended with $status, not $expected"; exit 1
+    echo "pixsling $shown ended with $status, not $expected"; exit 1
   fi
-  echo "clean: pixsling $* (exit code $status)"
+  echo "clean: pixsling $shown (exit code $status)"
 }
 
 check "$page" bullet.jpg
