@@ -188,6 +188,40 @@ mutate "a type token put into a URI as it is" src/convert/page_writer.cpp \
   'kImagePrefix + PercentEncodeToken(token != nullptr ? token : "")' \
   'kImagePrefix + std::string(token != nullptr ? token : "")' \
   forms_e2e_test Forms.TypeTokensInAUriArePercentEncoded
+# Sizes as Chromium shows them (the odd headers of tests/support/odd_images.cpp).
+odd=ImageSize.OddHeadersGiveTheSizeChromiumShows
+mutate "an EXIF segment after the frame not looked for" src/convert/jpeg_size.cpp \
+  'if (exifSeen) return Shown(frame, orientation);' 'return Shown(frame, orientation);' \
+  image_size_test "$odd"
+mutate "a second EXIF segment read over the first" src/convert/jpeg_size.cpp \
+  'if (marker == 0xE1 && !exifSeen && IsExif' 'if (marker == 0xE1 && IsExif' image_size_test "$odd"
+mutate "a GIF's first frame taken without its place on the screen" src/convert/raster_size.cpp \
+  'const std::uint32_t right = b.Little16(frame + 1) + b.Little16(frame + 5);' \
+  'const std::uint32_t right = b.Little16(frame + 5);' image_size_test "$odd"
+mutate "a PNG's side past libpng's limit given" src/convert/raster_size.cpp \
+  'constexpr DrawLimits kPngLimits{1000000};' 'constexpr DrawLimits kPngLimits{0x7FFFFFFF};' \
+  image_size_test "$odd"
+mutate "a lossy WebP's scale bits taken as part of its size" src/convert/raster_size.cpp \
+  'b.Little16(26) & 0x3FFF, b.Little16(28) & 0x3FFF' 'b.Little16(26), b.Little16(28)' \
+  image_size_test "$odd"
+mutate "a version 1 ipma read with two-byte item IDs" src/convert/avif_size.cpp \
+  'const std::size_t idLength = version < 1 ? 2 : 4;' 'const std::size_t idLength = 2;' \
+  image_size_test "$odd"
+mutate "an ipma's two-byte property indices read as one byte" src/convert/avif_size.cpp \
+  'const bool wideIndex = (b.data[ipma.contents + 3] & 1) != 0;' 'const bool wideIndex = false;' \
+  image_size_test "$odd"
+mutate "a CSS class cut at the name's first dot" src/convert/page_writer.cpp \
+  "const std::size_t dot = name.rfind('.');" "const std::size_t dot = name.find('.');" \
+  forms_e2e_test Forms.ClassNamesAndControlCharactersInAltText
+# A write past the output's buffer: the sanitized tree and the valgrind test
+# name it; here the C library's heap checks end the program.
+mutate "a short page encoded in place past the end of the output's buffer" src/app/page_sinks.cpp \
+  'count <= kBufferSize - used_' 'count <= kBufferSize' \
+  forms_e2e_test Forms.ALongAltTextBeforeAShortImage
+mutate "the SVG namespace judged only where a name gave the type" src/app/input_checks.cpp \
+  'if (IsSvg(bytes) && FindSvgRoot(head, &root) &&' \
+  'if (!input.typeFromBytes && IsSvg(bytes) && FindSvgRoot(head, &root) &&' \
+  forms_e2e_test Forms.WarningsWhenTheNameLiesOrAnSvgWillNotShow
 
 mutate "a page's failed write to standard output, past its stream, not reported" \
   src/app/conversion_run.cpp ' && !pageLost)' ' && !(pageLost && false))' \

@@ -1,8 +1,12 @@
 #include <initializer_list>
 
+#include "convert/drawable_size.h"
 #include "convert/image_size.h"
 
 namespace {
+
+// libavif's own limits, which Chromium keeps.
+constexpr DrawLimits kAvifLimits{32768, std::uint64_t{16384} * 16384};
 
 // One box of an ISO media file: its type and where its contents lie.
 struct Box {
@@ -116,9 +120,6 @@ ImageSize ReadAvifSize(const ImageBytes& b) {
     if (!b.Holds(pitm.contents + 4, shortId ? 2 : 4)) return {};
     primary.item = shortId ? b.Big16(pitm.contents + 4) : b.Big32(pitm.contents + 4);
     ApplyAssociations(b, ipma, ipco, &primary);
-    if (!primary.size.Known() || primary.size.width > 0x7FFFFFFF || primary.size.height > 0x7FFFFFFF) {
-        return {};
-    }
-    if (primary.turned) return {primary.size.height, primary.size.width};
-    return primary.size;
+    const ImageSize size = Drawable(primary.size.width, primary.size.height, kAvifLimits);
+    return primary.turned ? ImageSize{size.height, size.width} : size;
 }

@@ -1,6 +1,7 @@
 // Width and height of an image as a browser shows it, read from the first
 // bytes of its file. Each reader looks only at the bytes it is given; a
-// header it cannot read (cut short, malformed, a size of 0) gives no size.
+// header it cannot read (cut short, malformed, a size of 0) gives no size,
+// and so does an image larger than browsers draw (drawable_size.h).
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,10 @@ struct ImageSize {
 };
 
 ImageSize ReadPngSize(const ImageBytes& b);
+// The logical screen, grown to take in the first frame.
 ImageSize ReadGifSize(const ImageBytes& b);
-// The frame's size after any EXIF or ICC segments; EXIF orientations 5 to 8
-// turn the image a quarter, as browsers show it.
+// The frame's size; the orientation of the first EXIF segment before the
+// scan (before or after the frame), 5 to 8, turns it a quarter.
 ImageSize ReadJpegSize(const ImageBytes& b);
 // Bottom-up and top-down bitmaps alike.
 ImageSize ReadBmpSize(const ImageBytes& b);

@@ -1,3 +1,4 @@
+#include "convert/drawable_size.h"
 #include "convert/image_size.h"
 
 namespace {
@@ -21,10 +22,15 @@ struct Tiff {
     std::uint32_t U32(std::size_t at) const { return little ? b.Little32(at) : b.Big32(at); }
 };
 
+// An APP1 segment that browsers take for EXIF: "Exif", a NUL, one byte of
+// any value (writers pad with 0 or 0xFF) and at least one byte more.
+bool IsExif(const ImageBytes& b, std::size_t body, std::uint32_t bodyLength) {
+    return bodyLength > 6 && b.Has(body, "Exif\0", 5);
+}
+
 // The orientation tag (0x0112) of the first image directory of an EXIF
 // segment's body; 1 when there is none.
 std::uint32_t ExifOrientation(const ImageBytes& body) {
-    if (!body.Has(0, "Exif\0\0", 6)) return 1;
     const ImageBytes tiffBytes{body.data + 6, body.count - 6};
     if (!tiffBytes.Holds(0, 8)) return 1;
     const bool little = tiffBytes.Has(0, "II*\0", 4);
@@ -42,11 +48,26 @@ std::uint32_t ExifOrientation(const ImageBytes& body) {
     return 1;
 }
 
+// libjpeg's limit on either side.
+constexpr DrawLimits kJpegLimits{65500};
+
+// The frame as browsers show it: EXIF orientations 5 to 8 turn it a
+// quarter.
+ImageSize Shown(ImageSize frame, std::uint32_t orientation) {
+    const bool turned = orientation >= 5 && orientation <= 8;
+    return Drawable(turned ? frame.height : frame.width, turned ? frame.width : frame.height,
+                    kJpegLimits);
+}
+
 }  // namespace
 
+// Browsers read every segment up to the scan, and follow the first EXIF
+// segment among them, before the frame or after it. A frame is shown once
+// an EXIF segment has been read whole, or the scan starts without one.
 ImageSize ReadJpegSize(const ImageBytes& b) {
     std::uint32_t orientation = 1;
-    bool exifSeen = false;
+    bool exifSeen = false, frameSeen = false;
+    ImageSize frame;
     std::size_t at = 2;
     for (;;) {
         if (!b.Holds(at, 2) || b.data[at] != 0xFF) return {};
@@ -58,23 +79,24 @@ ImageSize ReadJpegSize(const ImageBytes& b) {
             at += 2;
             continue;
         }
+        if (marker == 0xDA && frameSeen) return Shown(frame, orientation);
         if (marker == 0xD9 || marker == 0xDA || !b.Holds(at + 2, 2)) return {};
         const std::uint32_t length = b.Big16(at + 2);
         if (length < 2) return {};
         const std::size_t body = at + 4;
-        if (IsFrame(marker)) {
+        if (IsFrame(marker) && !frameSeen) {
             if (!b.Holds(body, 5)) return {};
-            const std::uint32_t height = b.Big16(body + 1);
-            const std::uint32_t width = b.Big16(body + 3);
-            const bool turned = orientation >= 5 && orientation <= 8;
-            return turned ? ImageSize{height, width} : ImageSize{width, height};
+            frameSeen = true;
+            frame = {b.Big16(body + 3), b.Big16(body + 1)};
+            if (exifSeen) return Shown(frame, orientation);
         }
-        // Browsers follow the first EXIF segment only.
-        if (marker == 0xE1 && !exifSeen && b.Holds(body, 6) && b.Has(body, "Exif\0\0", 6)) {
+        if (marker == 0xE1 && !exifSeen && IsExif(b, body, length - 2)) {
+            // A segment cut off by the end of the bytes read could hide its
+            // orientation.
+            if (!b.Holds(body, length - 2)) return {};
             exifSeen = true;
-            const std::size_t available = b.count - body;
-            const std::size_t bodyLength = length - 2;
-            orientation = ExifOrientation({b.data + body, bodyLength < available ? bodyLength : available});
+            orientation = ExifOrientation({b.data + body, length - 2});
+            if (frameSeen) return Shown(frame, orientation);
         }
         at += 2 + length;
     }

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#ifndef PIXSLING_UNDER_WINE
+#include "support/odd_images.h"
+#endif
 #include "support/reference_page.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
@@ -495,3 +498,95 @@ window.addEventListener("load", () => {
     EXPECT_EQ(run.out.substr(open + 17, close - open - 17), "same " + std::to_string(count) + "\n");
 }
 #endif
+
+#ifndef PIXSLING_UNDER_WINE
+// Images whose headers give their size in unusual ways (support/odd_images.h):
+// the img element "/IMG" writes carries the size Chromium shows, and none
+// where Chromium shows nothing, as the table of those images says (the size
+// readers' test holds the readers to it). The POSIX program only: the
+// readers are the same in Pixsling.exe.
+TEST(OddSizes, TheSizeWrittenIsTheSizeChromiumShows) {
+    const TempDir dir;
+    std::string failure;
+    const std::vector<OddImage> images = MakeOddImages(dir.path(), &failure);
+    ASSERT_FALSE(images.empty()) << failure;
+    // Not laid out: the largest would otherwise be decoded to be drawn.
+    std::string page = "<!DOCTYPE html>\n<html><head><style>img { display: none; }</style></head><body>\n";
+    for (const OddImage& image : images) {
+        dir.Write(image.name, image.bytes);
+        const ProcessResult run =
+            RunProcess(ToolCommand({image.name, "/IMG", "/FORCE", "/Q"}), dir.path());
+        ASSERT_EQ(run.exitCode, 1) << image.name << ": " << run.err;
+        page += "<p>" + run.out + "</p>\n";
+    }
+    page += R"(<pre id="result"></pre><script>
+window.addEventListener("load", () => {
+  document.getElementById("result").textContent = Array.from(document.images, image =>
+      image.alt + " " + image.naturalWidth + "x" + image.naturalHeight + " " +
+      image.getAttribute("width") + "x" + image.getAttribute("height") + "\n").join("");
+});
+</script></body></html>
+)";
+    dir.Write("sizes.html", page);
+    const ProcessResult run = RunProcess(
+        {PIXSLING_CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+         "--no-first-run", "--disable-background-networking", "--disable-component-update",
+         "--disable-sync", "--user-data-dir=" + (dir / "profile"), "--dump-dom",
+         "file://" + (dir / "sizes.html")},
+        dir.path());
+    const std::size_t open = run.out.find("<pre id=\"result\">");
+    const std::size_t close = run.out.find("</pre>", open);
+    ASSERT_NE(open, std::string::npos) << run.err.substr(0, 2000);
+    std::string expected;
+    for (const OddImage& image : images) {
+        const std::string shown = image.shown.empty() ? "0x0" : image.shown;
+        const std::string attributes = image.shown.empty() ? "nullxnull" : image.shown;
+        expected += "Inline image: " + image.name + " " + shown + " " + attributes + "\n";
+    }
+    EXPECT_EQ(run.out.substr(open + 17, close - open - 17), expected);
+}
+#endif
+
+// The class of each "/CSS" rule is one an element can carry: the rule sizes
+// a box whose class attribute is the file's name without its extension, or
+// the name "/CSS:" gives.
+TEST(CssClasses, EachRuleReachesTheElementItNames) {
+    const TempDir dir;
+    const std::string png = ReadFileBytes(std::string(PIXSLING_FIXTURES) + "/red-blue.png");
+    struct Case {
+        const char* file;
+        const char* cssSwitch;
+        const char* className;
+    } cases[] = {
+        {"logo.v2.png", "/CSS", "logo.v2"},
+        {"a.b.c.png", "/CSS", "a.b.c"},
+        {"2x.png", "/CSS", "2x"},
+        {"x.png", "/CSS:-", "-"},
+        {"y.png", "/CSS:-1", "-1"},
+    };
+    std::string rules, boxes, expected;
+    for (const Case& c : cases) {
+        dir.Write(c.file, png);
+        const ProcessResult run = RunProcess(ToolCommand({c.file, c.cssSwitch, "/Q"}), dir.path());
+        ASSERT_EQ(run.exitCode, 1) << c.file << ": " << run.err;
+        rules += WithoutLineEnd(run.out) + "\n";
+        boxes += "<div class=\"" + std::string(c.className) + "\"></div>\n";
+        expected += std::string(c.className) + " 7 13\n";
+    }
+    dir.Write("classes.html", "<!DOCTYPE html>\n<html><head><style>\n" + rules +
+                                  "</style></head><body>\n" + boxes + R"(<pre id="result"></pre><script>
+document.getElementById("result").textContent = Array.from(document.querySelectorAll("div"), box =>
+    box.className + " " + box.offsetWidth + " " + box.offsetHeight + "\n").join("");
+</script></body></html>
+)");
+    const ProcessResult run = RunProcess(
+        {PIXSLING_CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+         "--no-first-run", "--disable-background-networking", "--disable-component-update",
+         "--disable-sync", "--user-data-dir=" + (dir / "profile"), "--dump-dom",
+         "file://" + (dir / "classes.html")},
+        dir.path());
+    const std::size_t open = run.out.find("<pre id=\"result\">");
+    const std::size_t close = run.out.find("</pre>", open);
+    ASSERT_NE(open, std::string::npos) << run.err.substr(0, 2000);
+    EXPECT_EQ(run.out.substr(open + 17, close - open - 17), expected) << rules;
+}

@@ -13,6 +13,7 @@
 
 #include "convert/image_signature.h"
 #include "convert/image_types.h"
+#include "support/odd_images.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -198,23 +199,56 @@ TEST(ImageSize, AdwaitaIconsMatchIdentify) {
     EXPECT_GT(checked, 200u);
 }
 
-// A header cut anywhere gives the whole file's size or none, never another.
+// Headers that give their size in unusual ways (support/odd_images.h),
+// against the size Chromium shows for them, which browser_test checks in
+// Chromium itself; and against identify where it reads them as Chromium
+// does.
+TEST(ImageSize, OddHeadersGiveTheSizeChromiumShows) {
+    const TempDir dir;
+    std::string failure;
+    const std::vector<OddImage> images = MakeOddImages(dir.path(), &failure);
+    ASSERT_FALSE(images.empty()) << failure;
+    for (const OddImage& image : images) {
+        const Seen seen = Read(image.bytes);
+        ASSERT_NE(seen.type, nullptr) << image.name;
+        EXPECT_EQ(seen.size.Known() ? Text(seen.size) : "", image.shown) << image.name;
+        if (image.identifyAgrees) {
+            EXPECT_EQ(Identified(dir.Write(image.name, image.bytes)), image.shown) << image.name;
+        }
+    }
+}
+
+namespace {
+
+// The bytes cut after each of their first 600 give the whole file's size
+// or none, never another.
+void ExpectEveryCutGivesTheWholeSizeOrNone(const std::string& name, const std::string& bytes) {
+    const ImageSize whole = Read(bytes).size;
+    const std::size_t end = std::min<std::size_t>(bytes.size(), 600);
+    for (std::size_t cut = 0; cut < end; ++cut) {
+        const std::vector<unsigned char> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        const ImageBytes b{part.data(), part.size()};
+        const ImageType* type = ImageTypeOfBytes(b);
+        if (type == nullptr) continue;
+        const ImageSize size = type->readSize(b);
+        if (size.Known()) {
+            EXPECT_EQ(Text(size), Text(whole)) << name << " cut at " << cut;
+        }
+    }
+}
+
+}  // namespace
+
+// A header cut anywhere gives the whole file's size or none, never another:
+// an EXIF segment after the frame, or a GIF's first frame, may still come.
 TEST(ImageSize, AHeaderCutShortGivesNoSizeOrTheRightOne) {
     const TempDir dir;
     for (const Fixture& fixture : kCorpus) {
         ASSERT_TRUE(Make("cd '" + dir.path() + "' && " + fixture.command)) << fixture.command;
-        const std::string bytes = ReadFileBytes(dir / fixture.name);
-        const ImageSize whole = Read(bytes).size;
-        const std::size_t end = std::min<std::size_t>(bytes.size(), 600);
-        for (std::size_t cut = 0; cut < end; ++cut) {
-            const std::vector<unsigned char> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
-            const ImageBytes b{part.data(), part.size()};
-            const ImageType* type = ImageTypeOfBytes(b);
-            if (type == nullptr) continue;
-            const ImageSize size = type->readSize(b);
-            if (size.Known()) {
-                EXPECT_EQ(Text(size), Text(whole)) << fixture.name << " cut at " << cut;
-            }
-        }
+        ExpectEveryCutGivesTheWholeSizeOrNone(fixture.name, ReadFileBytes(dir / fixture.name));
     }
+    std::string failure;
+    const std::vector<OddImage> images = MakeOddImages(dir.path(), &failure);
+    ASSERT_FALSE(images.empty()) << failure;
+    for (const OddImage& image : images) ExpectEveryCutGivesTheWholeSizeOrNone(image.name, image.bytes);
 }

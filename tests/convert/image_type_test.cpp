@@ -74,11 +74,15 @@ TEST(ImageTypeTable, EachTypeItsExtensionSignatureAndSize) {
     const Row rows[] = {
         {".png", "image/png", true,
          Bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x01\x2C\0\0\0\x02", 24), 300, 2},
-        {".gif", "image/gif", true, Bytes("GIF89a\x01\x02\x07\0", 10), 513, 7},
+        // The screen and the first frame's descriptor, which may reach past it.
+        {".gif", "image/gif", true, Bytes("GIF89a\x01\x02\x07\0\0\0\0\x2C\0\0\0\0\x0A\0\x05\0", 22),
+         513, 7},
+        // The frame, and the scan's start, before which an EXIF segment
+        // could still turn it.
         {".jpg", "image/jpeg", true,
-         Bytes("\xFF\xD8\xFF\xE0\0\x04\0\0\xFF\xC0\0\x11\x08\x00\x02\x00\x03", 17), 3, 2},
+         Bytes("\xFF\xD8\xFF\xE0\0\x04\0\0\xFF\xC0\0\x08\x08\x00\x02\x00\x03\0\xFF\xDA", 21), 3, 2},
         {".JPEG", "image/jpeg", true,
-         Bytes("\xFF\xD8\xFF\xFF\xC2\0\x11\x08\x01\x00\x00\x80", 12), 128, 256},
+         Bytes("\xFF\xD8\xFF\xFF\xC2\0\x08\x08\x01\x00\x00\x80\0\xFF\xDA", 15), 128, 256},
         {".bmp", "image/bmp", true,
          Bytes("BM\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0\x05\0\0\0\xFB\xFF\xFF\xFF", 26), 5, 5},
         {".ico", "image/x-icon", true,

@@ -165,6 +165,45 @@ TEST_F(Forms, WarningsWhenTheNameLiesOrAnSvgWillNotShow) {
         EXPECT_EQ(run.exitCode, 1) << c.input;
         EXPECT_NE(run.out.find("data:image/"), std::string::npos) << c.input;
     }
+    // Whatever gave the type: the bytes of standard input, or of a name
+    // without an extension.
+    dir.Write("bare", kSvgWithoutNamespace);
+    for (const From from : {From::Pipe, From::File}) {
+        const std::string shown = from == From::Pipe ? "(standard input)" : "bare";
+        const ProcessResult run = Run(from, "bare", {"/Q", "/URI", "/FORCE"});
+        EXPECT_EQ(run.err, Stdout("WARNING: \"" + shown + "\" does not declare the SVG namespace "
+                                  "(xmlns=\"http://www.w3.org/2000/svg\") and will show nothing in "
+                                  "browsers\n")) << shown;
+        EXPECT_EQ(run.out, Stdout("data:image/svg+xml;base64," + Unwrapped(kSvgWithoutNamespace) + "\n"))
+            << shown;
+    }
+}
+
+// A class from a name with more than one dot keeps all but the last part,
+// its dots escaped; "/CSS:-" escapes the lone "-" that is no identifier.
+// Markdown's alt text carries control characters, line breaks among them,
+// as character references. (browser_test and markdown_renderers.sh read
+// them back in Chromium and cmark.)
+TEST_F(Forms, ClassNamesAndControlCharactersInAltText) {
+    dir.Write("logo.v2.jpg", Sample());
+    const std::string b64 = Unwrapped(Sample());
+    const std::string rule = " { background-image: url(\"data:image/jpeg;base64," + b64 +
+                             "\"); width: 10px; height: 10px; }";
+    struct Case {
+        const char* input;
+        std::vector<std::string> arguments;
+        std::string expected;
+    } cases[] = {
+        {"logo.v2.jpg", {"/CSS", "/Q"}, ".logo\\.v2" + rule},
+        {"b.jpg", {"/CSS:-", "/Q"}, ".\\-" + rule},
+        {"b.jpg", {"/MD", "/Q", "/ALT:two\nlines\r\tand\x7F"},
+         "![two&#10;lines&#13;&#9;and&#127;](data:image/jpeg;base64," + b64 + ")"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult run = Run(From::File, c.input, c.arguments);
+        EXPECT_EQ(run.out, Stdout(c.expected + "\n")) << c.input << " " << c.arguments[0];
+        EXPECT_EQ(run.exitCode, 1) << c.input << " " << c.arguments[0];
+    }
 }
 
 // "/MAX:n": more than n bytes write nothing, exit 2 and say both sizes;
@@ -292,4 +331,30 @@ TEST_F(Forms, TextOntoItsOwnFile) {
               "src=\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='8' "
               "height='8'%3E%3Cpath d='M 0 0 L 8 8 L 0 8 Z M 1 1 L 7 7 L 1 7 Z'/%3E%3C/svg%3E\"/>"
               "\r\n</body></html>\r\n\r\n");
+}
+
+// A long alt text fills much of the output's buffer before the Base64
+// starts: a short image's text is then written in place after it where it
+// fits, and through a block of its own where it does not, to standard
+// output and to a file alike. (The sanitized tree and the valgrind test run
+// the same cases, where a write past the buffer would show.)
+TEST_F(Forms, ALongAltTextBeforeAShortImage) {
+    for (const std::size_t altLength : {6000, 12000}) {
+        for (const std::size_t imageLength : {2000, 8000}) {
+            std::string image = Sample();
+            image.resize(imageLength, 'x');
+            dir.Write("s.jpg", image);
+            const std::string alt(altLength, 'a');
+            const std::string page = "<html><head></head><body>\r\nFile: s.jpg<p>\r\n<img alt=\"" +
+                                     alt + "\" src=\"data:image/jpg;base64," + Wrapped(image) +
+                                     "\"/>\r\n</body></html>\r\n";
+            const std::string what = std::to_string(altLength) + " + " + std::to_string(imageLength);
+            const ProcessResult out = Run(From::File, "s.jpg", {"/Q", "/ALT:" + alt});
+            EXPECT_EQ(out.out, Stdout(page + "\n")) << what;
+            EXPECT_EQ(out.exitCode, 1) << what;
+            const ProcessResult file = Run(From::File, "s.jpg", {"s.htm", "/Y", "/Q", "/ALT:" + alt});
+            EXPECT_EQ(ReadFileBytes(dir / "s.htm"), page + "\r\n") << what;
+            EXPECT_EQ(file.exitCode, 1) << what;
+        }
+    }
 }

@@ -22,6 +22,11 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 cp "$sample" bullet.jpg
 head -c 100000 /dev/urandom > big.png
+# Short pages after a long alt text: one whose Base64 the output's buffer
+# takes in place after it, one whose Base64 no longer fits there.
+head -c 2000 /dev/urandom > small.png
+head -c 8000 /dev/urandom > short.png
+long_alt=$(printf '%6000s' '' | tr ' ' a)
 : > empty.gif
 
 # check EXPECTED ARGUMENTS...: valgrind's own errors end the run with 99,
@@ -29,23 +34,28 @@ head -c 100000 /dev/urandom > big.png
 check() {
   expected=$1
   shift
+  # An argument as long as the alt text below is named by its start.
+  shown=$(printf '%s' "$*" | cut -c1-120)
   status=0
   valgrind --quiet --error-exitcode=99 --leak-check=full \
     --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
     --log-file=valgrind.log "$tool" "$@" > /dev/null 2>&1 || status=$?
   if [ "$status" -eq 99 ] || [ -s valgrind.log ]; then
-    echo "memcheck found errors in: pixsling $*"; cat valgrind.log; exit 1
+    echo "memcheck found errors in: pixsling $shown"; cat valgrind.log; exit 1
   fi
   if [ "$status" -ne "$expected" ]; then
-    echo "pixsling $* ended with $status, not $expected"; exit 1
+    echo "pixsling $shown ended with $status, not $expected"; exit 1
   fi
-  echo "clean: pixsling $* (exit code $status)"
+  echo "clean: pixsling $shown (exit code $status)"
 }
 
 check "$page" bullet.jpg
 check "$page" bullet.jpg out.htm
 check "$page" bullet.jpg out.htm /y /w:0
 check "$page" big.png out.htm /y /q
+check "$page" small.png out.htm /y "/alt:$long_alt"
+check "$page" short.png out.htm /y "/alt:$long_alt"
+check "$page" short.png "/alt:$long_alt"
 check "$no_page" bullet.jpg out.htm
 check "$no_page" missing.jpg
 check "$no_page" empty.gif
