@@ -9,6 +9,7 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -429,4 +430,39 @@ TEST_F(WindowsNames, AFolderRenamedWhileThePageIsWritten) {
             EXPECT_EQ(std::filesystem::file_size(entry.path()), 0u) << entry.path();
         }
     }
+}
+
+// A named pipe as the output (\\.\pipe\NAME), its server of one instance:
+// without /Y it is there, and left alone; with /Y the page is its one
+// client. Before, the look-up opened it, which connected: the server took
+// an empty stream each time, and the page then found it busy.
+TEST_F(WindowsNames, ANamedPipeTakesThePageAsItsOneClient) {
+    CopySample("in.jpg");
+    const std::string name = "pixsling-e2e-" + std::to_string(getpid());
+    const pid_t server = StartProcess({PIXSLING_WINE, std::string(PIXSLING_WINDOWS_TOOLS) + "/pipe_server.exe",
+                                       name, "ready", "received"},
+                                      dir.path());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(dir / "ready") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(std::filesystem::exists(dir / "ready")) << "the server never made its pipe";
+    const std::string pipe = "\\\\.\\pipe\\" + name;
+    ProcessResult run = Run({"in.jpg", pipe, "/q"});
+    EXPECT_EQ(run.out, Stdout(Exists(pipe)));
+    EXPECT_EQ(run.exitCode, 2);
+    run = Run({"in.jpg", pipe, "/q", "/y"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 1);
+    int status = 0;
+    while (waitpid(server, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (waitpid(server, &status, WNOHANG) == 0) {
+        kill(server, SIGKILL);
+        waitpid(server, &status, 0);
+        ADD_FAILURE() << "the server never took a page";
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "received.1"), ReferencePage("in.jpg", "in.jpg", "jpg", Sample(), 72) + "\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "received.2"));
 }
