@@ -275,8 +275,16 @@ mutate "standard output appending to standard input's file while it is read" src
   'job.input->page.file != nullptr && PlatformInputIsStandardOutput(job.input->page.file);' 'false;' \
   safety_table_test "$row/StandardOutputAppendsToStandardInput"
 mutate "standard output's file written in place" src/app/output_policy.cpp \
-  'const bool inPlaceAllowed = !file.standardOutput;' 'const bool inPlaceAllowed = true;' \
+  'const bool inPlaceAllowed = !file.standardOutput && !file.standardOutputUnknown;' \
+  'const bool inPlaceAllowed = true;' \
   safety_table_test "$row/StandardOutputIsATargetWrittenInPlace"
+mutate "a standard output that cannot be identified taken for another file" src/app/output_policy.cpp \
+  'const bool inPlaceAllowed = !file.standardOutput && !file.standardOutputUnknown;' \
+  'const bool inPlaceAllowed = !file.standardOutput;' \
+  output_policy_test "OutputPolicy.*"
+mutate "an entry swapped in for the target replaced" src/platform/posix/output_files.cpp \
+  'return seen ? PlatformPlaced::Placed : PlatformPlaced::Swapped;' 'return PlatformPlaced::Placed;' \
+  safety_table_test "$row/AFolderSwappedInForTheTargetMeanwhile"
 mutate "a file with other names replaced by rename" src/platform/posix/output_target.cpp \
   'facts.singleLink = object.st_nlink <= 1;' 'facts.singleLink = true;' \
   safety_table_test "$row/AFileWithASecondNameStaysOneFile"

@@ -37,7 +37,7 @@ ClipboardPlan PlanClipboard(const ClipboardFacts& facts, PageForm form) {
     ClipboardPlan plan;
     plan.method = Method(facts);
     const bool markup = form == PageForm::Page || form == PageForm::Image;
-    plan.htmlNames = markup || form == PageForm::Uri;
+    plan.htmlNames = FormTakesHtmlNames(form);
     // xclip and xsel offer one type a copy: the text, which every program
     // pastes, rather than the HTML, which plain editors refuse.
     plan.html = markup && (plan.method == ClipboardMethod::System ||

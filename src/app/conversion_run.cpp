@@ -125,6 +125,8 @@ std::string ReasonFor(const OutputOutcome& outcome) {
         case OutputRefusal::StandardOutput:
             return "It is standard output, which takes this run's messages";
         case OutputRefusal::TheInput: return "It is the input, which it would overwrite";
+        case OutputRefusal::Swapped:
+            return "Another entry took its name while the page was written, and was left alone";
         case OutputRefusal::None:
         case OutputRefusal::Unknown:
         case OutputRefusal::NotWritable: break;
@@ -230,7 +232,7 @@ bool WriteStandardOutputPage(PageJob& job, StandardOutputSink& sink) {
 }
 
 bool WriteToStandardOutput(PageJob& job, bool* lost) {
-    StandardOutputSink sink;
+    StandardOutputSink sink(FormTakesHtmlNames(job.settings->form));
     const bool written = WriteStandardOutputPage(job, sink);
     *lost = sink.Lost();
     return written;

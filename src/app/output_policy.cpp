@@ -20,7 +20,9 @@ OutputPlan PlanReplacement(const OutputFacts& facts) {
     // permissions alone would let a read-only file, or another user's, be
     // replaced by rename.
     if (!facts.writable) return Refused(OutputRefusal::NotWritable);
-    const bool inPlaceAllowed = !file.standardOutput;
+    // Standard output that cannot be told from the file may be it: the
+    // messages must not be risked in the page.
+    const bool inPlaceAllowed = !file.standardOutput && !file.standardOutputUnknown;
     const bool renameKeepsAll = file.ownersKept && file.singleLink && file.renamable;
     if (renameKeepsAll) {
         return {OutputAction::ReplaceFile, OutputRefusal::None, true, true, file.input, inPlaceAllowed};

@@ -24,6 +24,7 @@ enum class OutputRefusal {
     NotWritable,         // the file is one this process may not write: the reason is the system's
     StandardOutput,      // written in place, it would take this run's own messages
     TheInput,            // a stream that is the input itself, which it would overwrite as it is read
+    Swapped,             // another entry took the file's name while the page was written
 };
 
 struct OutputPlan {

@@ -180,9 +180,15 @@ OutputOutcome OpenPageOutput(const char* path, bool overwrite, PageMeasure* page
     return outcome;
 }
 
+// The name the page was to replace leads elsewhere now (a link, a folder,
+// another file): whoever put it there meant something by it, and a page
+// put over it, or through it, could land on a file the user never named.
+OutputOutcome SwappedMeanwhile() { return {OutputStatus::Refused, OutputRefusal::Swapped, 0, 0}; }
+
 // A placement that put the page in place is done, with whatever its sync
 // afterwards said; any other failed.
 OutputOutcome Settled(const PlatformPlacement& placement) {
+    if (placement.placed == PlatformPlaced::Swapped) return SwappedMeanwhile();
     if (placement.placed != PlatformPlaced::Placed) return Failed(placement.error);
     return {OutputStatus::Done, OutputRefusal::None, 0, placement.syncError};
 }
@@ -240,6 +246,7 @@ OutputOutcome FinishPageOutput(PageOutput* output) {
             case PlatformPlaced::Gone:
                 outcome = PlaceWhereTheOldFileWas(output->file, output->target, output->plan.durable);
                 break;
+            case PlatformPlaced::Swapped: outcome = SwappedMeanwhile(); break;
             case PlatformPlaced::Failed: outcome = Failed(placement.error); break;
         }
     }

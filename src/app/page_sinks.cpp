@@ -46,7 +46,7 @@ bool StandardOutputSink::Put(const char* bytes, std::size_t count) {
         started_ = true;
         if (std::fflush(stdout) != 0) return false;
     }
-    if (PlatformWriteStandardOutput(bytes, count)) return true;
+    if (PlatformWriteStandardOutput(bytes, count, htmlNames_)) return true;
     lost_ = true;
     return false;
 }

@@ -54,6 +54,9 @@ private:
 // whatever its stream already holds.
 class StandardOutputSink : public BufferedSink {
 public:
+    // `htmlNames`: the names in the page are in the bytes PlatformHtmlName
+    // gives, not UTF-8 (FormTakesHtmlNames).
+    explicit StandardOutputSink(bool htmlNames) : htmlNames_(htmlNames) {}
     // True once a write has failed: the page passes the stream by, so the
     // stream's error state does not show it.
     bool Lost() const { return lost_; }
@@ -62,6 +65,7 @@ protected:
     bool Put(const char* bytes, std::size_t count) override;
 
 private:
+    bool htmlNames_;
     bool started_ = false;
     bool lost_ = false;
 };

@@ -57,8 +57,11 @@ void PlatformWriteText(std::FILE* stream, const char* text);
 bool PlatformIsTerminal(std::FILE* stream);
 // Writes all the bytes to standard output past its stream, whose buffer
 // must be empty, in the mode the platform opened it in; false when a write
-// fails.
-bool PlatformWriteStandardOutput(const char* bytes, std::size_t count);
+// fails. The names in the bytes are in those PlatformHtmlName gives where
+// `htmlNames` (the page, the img element, the URI), in UTF-8 elsewhere: a
+// console is given the characters they stand for, a file or a pipe the
+// bytes.
+bool PlatformWriteStandardOutput(const char* bytes, std::size_t count, bool htmlNames);
 // How many bytes standard output takes at once without waiting for its
 // reader: a pipe's capacity, widened first where the system allows, so that
 // a long page goes in fewer writes and wakes its reader less often; 0 when
@@ -219,6 +222,9 @@ struct PlatformFileFacts {
     bool standardOutput;  // standard output writes to it
     bool input;           // it is the open input (a file, or the stream it is read from)
     bool appends;         // an own stream that writes at the file's end whatever was read
+    // Standard output is a file whose identity the system will not tell
+    // (Wine passes a redirected one so): it may be this very file.
+    bool standardOutputUnknown = false;
 };
 // `input` may be null when the input is read and closed already.
 PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformInputFile* input);
@@ -277,8 +283,11 @@ void PlatformStartWriteBack(PlatformOutputFile* file);
 PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable);
 // Gone: a replacement found no old file (removed meanwhile, or by the
 // system's own replace, which then could not move the page in): nothing was
-// replaced, and the temporary file is still there to be placed.
-enum class PlatformPlaced { Placed, Exists, Gone, Failed };
+// replaced, and the temporary file is still there to be placed. Swapped: a
+// replacement found the name leading to another entry than the one the
+// look-up saw (a link, a folder or another file put there meanwhile), and
+// replaced nothing.
+enum class PlatformPlaced { Placed, Exists, Gone, Swapped, Failed };
 struct [[nodiscard]] PlatformPlacement {
     PlatformPlaced placed;
     unsigned long error;      // why it failed

@@ -22,6 +22,9 @@ constexpr PlatformFileFacts kStdout{true, true, true, true, false, false};
 constexpr PlatformFileFacts kOwnersLostStdout{false, true, true, true, false, false};
 constexpr PlatformFileFacts kInput{true, true, true, false, true, false};
 constexpr PlatformFileFacts kAppendingInput{true, true, true, false, true, true};
+// Standard output is a file the system will not identify: it may be this one.
+constexpr PlatformFileFacts kLinkedStdoutUnknown{true, false, true, false, false, false, true};
+constexpr PlatformFileFacts kStdoutUnknown{true, true, true, false, false, false, true};
 
 struct Row {
     Kind kind;
@@ -63,6 +66,9 @@ const Row kRows[] = {
     // land in the page.
     {Kind::File, true, true, true, kOwnersLostStdout, Action::Refuse, Refusal::StandardOutput, false, false, false},
     {Kind::File, true, true, true, kStdout, Action::ReplaceFile, Refusal::None, true, true, false},
+    // ... nor one that standard output may write to for all that can be told.
+    {Kind::File, true, true, true, kLinkedStdoutUnknown, Action::Refuse, Refusal::StandardOutput, false, false, false},
+    {Kind::File, true, true, true, kStdoutUnknown, Action::ReplaceFile, Refusal::None, true, true, false},
     // "/Y" replaces only a file this process may write: a rename over it
     // would ask nothing of the file itself.
     {Kind::File, true, true, false, kPlain, Action::Refuse, Refusal::NotWritable, false, false, false},
@@ -89,7 +95,8 @@ std::string Where(const Row& row) {
            std::to_string(row.overwrite) + ", links " + std::to_string(row.keepsDanglingLinks) +
            ", writable " + std::to_string(row.writable) + ", facts " + std::to_string(f.ownersKept) +
            std::to_string(f.singleLink) + std::to_string(f.renamable) +
-           std::to_string(f.standardOutput) + std::to_string(f.input) + std::to_string(f.appends);
+           std::to_string(f.standardOutput) + std::to_string(f.input) + std::to_string(f.appends) +
+           std::to_string(f.standardOutputUnknown);
 }
 
 TEST(OutputPolicy, EachTargetGetsItsTreatment) {
@@ -110,6 +117,7 @@ TEST(OutputPolicy, EachTargetGetsItsTreatment) {
 TEST(OutputPolicy, InPlaceOnlyForAReplacementThatRenamingCannotDo) {
     const OutputPlan replace = PlanOutput({Kind::File, true, true, true, kPlain});
     const OutputPlan toStdout = PlanOutput({Kind::File, true, true, true, kStdout});
+    const OutputPlan maybeStdout = PlanOutput({Kind::File, true, true, true, kStdoutUnknown});
     const OutputPlan create = PlanOutput({Kind::Missing, false, true, true, kPlain});
     const OutputPlan direct = PlanOutput({Kind::Device, true, true, true, kPlain});
     EXPECT_TRUE(MayWriteInPlace(replace, TemporarySetback::NoPermission));
@@ -117,6 +125,8 @@ TEST(OutputPolicy, InPlaceOnlyForAReplacementThatRenamingCannotDo) {
     EXPECT_FALSE(MayWriteInPlace(replace, TemporarySetback::Failed));
     EXPECT_FALSE(MayWriteInPlace(toStdout, TemporarySetback::NoPermission));
     EXPECT_FALSE(MayWriteInPlace(toStdout, TemporarySetback::MetadataNotKept));
+    EXPECT_FALSE(MayWriteInPlace(maybeStdout, TemporarySetback::NoPermission));
+    EXPECT_EQ(InPlaceRefusal(maybeStdout, TemporarySetback::NoPermission), Refusal::StandardOutput);
     EXPECT_FALSE(MayWriteInPlace(create, TemporarySetback::NoPermission));
     EXPECT_FALSE(MayWriteInPlace(direct, TemporarySetback::NoPermission));
     EXPECT_EQ(InPlaceRefusal(toStdout, TemporarySetback::NoPermission), Refusal::StandardOutput);

@@ -3,11 +3,13 @@
 // rows that Wine cannot show are listed with the reason instead.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/safety/run_row.h"
@@ -133,6 +135,21 @@ void ExpectSameEntries(const std::set<std::string>& before, const std::set<std::
     EXPECT_EQ(removed, std::vector<std::string>{}) << "entries gone";
 }
 
+// The temporary files left in the scene. Under Wine, a process ended by a
+// signal has its handles closed by the Wine server a moment after it ended,
+// and its temporary file, marked for deletion, goes then: it is waited for,
+// with a deadline.
+std::vector<std::string> LeftoversOnceSettled(const SafetyRow& row, const Scene& scene) {
+    std::vector<std::string> left = Leftovers(scene);
+    if (!kUnderWine || row.expected.endedBySignal == 0) return left;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        left = Leftovers(scene);
+    }
+    return left;
+}
+
 class SafetyTable : public ::testing::TestWithParam<SafetyRow> {};
 
 TEST_P(SafetyTable, Row) {
@@ -152,7 +169,7 @@ TEST_P(SafetyTable, Row) {
     const ProcessResult run = RunRow(row, scene);
     ExpectEnd(row, run);
     ExpectLeft(row, checked, before, page);
-    EXPECT_EQ(Leftovers(scene), std::vector<std::string>{});
+    EXPECT_EQ(LeftoversOnceSettled(row, scene), std::vector<std::string>{});
     ExpectSameEntries(entriesBefore, Entries(scene), scene, checked);
     if (row.expected.alsoCheck) row.expected.alsoCheck(scene);
 }

@@ -1,13 +1,21 @@
 // Pixsling.exe under Wine on names that the ANSI calls cannot reach: Unicode
-// names, long paths, hidden files, device names. The targets and faults it
+// names, long paths, hidden files, device names; and what only Windows has:
+// a Windows program's pipe as standard input, the console's own text, a
+// Windows folder that holds an open file. The targets and faults it
 // shares with the POSIX program are rows of the safety table
 // (safety_table_test.cpp).
 // Wine is run in a UTF-8 locale, whose ANSI code page is 1252.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/reference_page.h"
@@ -302,3 +310,159 @@ TEST_F(WindowsNames, ReplacingKeepsTheHiddenAttribute) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program as a Windows program names it: Wine's Z: is the root.
+std::string WindowsProgram() { return "Z:" + WindowsPath(PIXSLING_BINARY); }
+
+// The page the POSIX program writes for `bytes` coming through a pipe.
+std::string PosixPageOfStream(const TempDir& dir, const std::string& bytes) {
+    dir.Write("stream.bin", bytes);
+    const ProcessResult run = RunProcess(
+        {"/bin/sh", "-c", "cat stream.bin | \"$0\" - posix.htm /Q", PIXSLING_POSIX_BINARY}, dir.path());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::string page = ReadFileBytes(dir / "posix.htm");
+    std::filesystem::remove(dir / "posix.htm");
+    return page;
+}
+
+}  // namespace
+
+// Standard input as a Windows program pipes it in (CreatePipe), whose end
+// reads as ERROR_BROKEN_PIPE on Windows and under Wine alike; a shell's pipe
+// under Wine is a Unix pipe, which never shows it. The whole image, a large
+// one that takes many reads, and a pipe closed after half the image each
+// give the page the POSIX program gives for the same stream.
+TEST_F(WindowsNames, AWindowsAnonymousPipeIsReadToItsEnd) {
+    const std::string sample = Sample();
+    const std::string large = sample + std::string(3 << 20, 'x');
+    dir.Write("in.jpg", sample);
+    dir.Write("large.jpg", large);
+    struct Case {
+        const char* image;
+        std::size_t count;
+    };
+    for (const Case& c : {Case{"in.jpg", sample.size()}, Case{"in.jpg", sample.size() / 2},
+                          Case{"large.jpg", large.size()}}) {
+        SCOPED_TRACE(std::string(c.image) + ", " + std::to_string(c.count) + " bytes");
+        const std::string bytes = ReadFileBytes(dir / c.image).substr(0, c.count);
+        const ProcessResult run =
+            RunProcess({PIXSLING_WINE, std::string(PIXSLING_WINDOWS_TOOLS) + "/pipe_feeder.exe", c.image,
+                        std::to_string(c.count), WindowsProgram(), "-", "page.htm", "/Q"},
+                       dir.path());
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string page = ReadFileBytes(dir / "page.htm");
+        EXPECT_TRUE(page == PosixPageOfStream(dir, bytes)) << page.substr(0, 300);
+        EXPECT_NE(page.find("src=\"data:image/jpeg;base64,"), std::string::npos) << page.substr(0, 300);
+        std::filesystem::remove(dir / "page.htm");
+    }
+}
+
+// On a console "/MD" and "/CSS", whose names are UTF-8, show them as the
+// page and "/IMG" do theirs, in the ANSI code page: as the characters they
+// are (the C runtime's console write took UTF-8's bytes for the console's
+// code page: "café" showed as "cafÃ©").
+TEST_F(WindowsNames, AConsoleShowsTheNamesOfEveryForm) {
+    const std::string name = "caf\xC3\xA9";
+    CopySample(name + ".jpg");
+    struct Form {
+        const char* flag;
+        std::string shown;
+    };
+    for (const Form& form : {Form{"/MD", name + "\\.jpg](data:image/jpeg;base64,"}, Form{"/CSS", "." + name + " {"},
+                             Form{"/IMG", "alt=\"Inline image: " + name + ".jpg\""}}) {
+        SCOPED_TRACE(form.flag);
+        PtyTerminal terminal(25, 200);
+        ASSERT_TRUE(terminal.Start(Command({name + ".jpg", form.flag, "/Q"}), dir.path()));
+        EXPECT_TRUE(terminal.WaitUntil([&] {
+            return terminal.Dump().find(form.shown) != std::string::npos;
+        })) << terminal.Dump();
+        EXPECT_TRUE(terminal.WaitForExit());
+        EXPECT_EQ(terminal.Dump().find("caf\xC3\x83"), std::string::npos) << terminal.Dump();
+    }
+}
+
+namespace {
+
+// The temporary file in `folder` once it holds some of the page; empty when
+// none came within the deadline.
+std::string AwaitWrittenTemporaryFile(const std::string& folder) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::error_code gone;
+            if (IsTemporaryName(entry.path().filename().string()) && entry.file_size(gone) > 0 && !gone) {
+                return entry.path().filename().string();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+}
+
+}  // namespace
+
+// A folder on the target's path renamed while the page is written, by a
+// Linux program (Windows does not rename a folder that holds an open file):
+// the page goes nowhere and the old file stays. Its temporary file, still
+// open, is emptied and deleted through its handle; Wine deletes by the
+// path a file was opened under, so there an empty file stays in the renamed
+// folder (a Wine limit the README names). Before, the file held the whole
+// page.
+TEST_F(WindowsNames, AFolderRenamedWhileThePageIsWritten) {
+    std::filesystem::resize_file(dir.Write("big.png", ""), 160u << 20);
+    std::filesystem::create_directories(dir / "sub");
+    dir.Write("sub/out.htm", "OLD");
+    const pid_t child = StartProcess(Command({"big.png", "sub\\out.htm", "/y", "/q"}), dir.path());
+    const bool seen = !AwaitWrittenTemporaryFile(dir / "sub").empty();
+    kill(child, SIGSTOP);
+    std::filesystem::rename(dir / "sub", dir / "moved");
+    kill(child, SIGCONT);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(seen) << "no temporary file appeared while the page was written";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ(ReadFileBytes(dir / "moved/out.htm"), "OLD");
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "moved")) {
+        if (IsTemporaryName(entry.path().filename().string())) {
+            EXPECT_EQ(std::filesystem::file_size(entry.path()), 0u) << entry.path();
+        }
+    }
+}
+
+// A named pipe as the output (\\.\pipe\NAME), its server of one instance:
+// without /Y it is there, and left alone; with /Y the page is its one
+// client. Before, the look-up opened it, which connected: the server took
+// an empty stream each time, and the page then found it busy.
+TEST_F(WindowsNames, ANamedPipeTakesThePageAsItsOneClient) {
+    CopySample("in.jpg");
+    const std::string name = "pixsling-e2e-" + std::to_string(getpid());
+    const pid_t server = StartProcess({PIXSLING_WINE, std::string(PIXSLING_WINDOWS_TOOLS) + "/pipe_server.exe",
+                                       name, "ready", "received"},
+                                      dir.path());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(dir / "ready") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(std::filesystem::exists(dir / "ready")) << "the server never made its pipe";
+    const std::string pipe = "\\\\.\\pipe\\" + name;
+    ProcessResult run = Run({"in.jpg", pipe, "/q"});
+    EXPECT_EQ(run.out, Stdout(Exists(pipe)));
+    EXPECT_EQ(run.exitCode, 2);
+    run = Run({"in.jpg", pipe, "/q", "/y"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 1);
+    int status = 0;
+    while (waitpid(server, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (waitpid(server, &status, WNOHANG) == 0) {
+        kill(server, SIGKILL);
+        waitpid(server, &status, 0);
+        ADD_FAILURE() << "the server never took a page";
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "received.1"), ReferencePage("in.jpg", "in.jpg", "jpg", Sample(), 72) + "\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "received.2"));
+}

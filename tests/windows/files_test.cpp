@@ -371,3 +371,83 @@ TEST_F(WindowsFiles, InPlaceOnlyTheFileSeenAndCutToThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Looking a named pipe up never connects to it: a server of one instance
+// would take that for a client come and gone, with an empty stream, and be
+// busy for the real write. With "/Y" the page reaches it in one connection;
+// a pipe with no instance at all is never taken for a missing file.
+TEST_F(WindowsFiles, ANamedPipeIsConnectedToOnlyToBeWritten) {
+    const std::wstring name =
+        L"\\\\.\\pipe\\pixsling-files-test-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND,
+                                           PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_NOWAIT, 1, 0,
+                                           65536, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(KindOf(name), PlatformTargetKind::Device);
+    EXPECT_EQ(WritePage(name, "page", false), OutputStatus::Exists);
+    // No client has come: the server is still listening.
+    EXPECT_FALSE(ConnectNamedPipe(server, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_LISTENING));
+    EXPECT_EQ(WritePage(name, "page", true), OutputStatus::Done);
+    char bytes[16] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(server, bytes, sizeof bytes, &read, nullptr));
+    EXPECT_EQ(std::string(bytes, read), "page");
+    CloseHandle(server);
+    EXPECT_EQ(KindOf(name), PlatformTargetKind::Unknown);
+}
+
+// A folder, or another file, that took the target's name while the page
+// was written is left as it is, and so is the old file where it went: a
+// replacement would move the folder away, or follow a link.
+TEST_F(WindowsFiles, AnEntrySwappedInMeanwhileIsLeftAlone) {
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "a file");
+        const std::wstring target = At(L"out.htm");
+        PutFile(target, "keep me");
+        PageOutput output;
+        ASSERT_EQ(OpenPage(target, 4, true, &output), OutputStatus::Done);
+        ASSERT_TRUE(PlatformWriteOutput(output.file, "page", 4).ok);
+        // The old file stays under another name, so its index cannot be reused.
+        ASSERT_TRUE(MoveFileW(target.c_str(), At(L"moved.htm").c_str()));
+        if (folder) {
+            ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+        } else {
+            PutFile(target, "theirs");
+        }
+        const OutputOutcome outcome = FinishPageOutput(&output);
+        EXPECT_EQ(outcome.status, OutputStatus::Refused);
+        EXPECT_EQ(outcome.refusal, OutputRefusal::Swapped);
+        EXPECT_EQ(FileBytes(At(L"moved.htm")), "keep me");
+        if (folder) {
+            EXPECT_TRUE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+        } else {
+            EXPECT_EQ(FileBytes(target), "theirs");
+        }
+        EXPECT_EQ(Names(root_), (std::vector<std::wstring>{L"moved.htm", L"out.htm"}));
+        RemoveTree(root_);
+        ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr));
+    }
+}
+
+// The free space is asked for a file written in place whatever the length
+// of its path: room that could not be asked for is never taken as there.
+TEST_F(WindowsFiles, RoomIsCheckedAtAPathPastMaxPath) {
+    const std::wstring target = DeepFolder() + L"\\out.htm";
+    PutFile(target, "old");
+    PlatformTarget* seen = nullptr;
+    ASSERT_TRUE(PlatformExamineTarget(Utf8FromWide(target).c_str(), MayFollowLink, &seen).ok);
+    PlatformOutputFile* file = nullptr;
+    ASSERT_TRUE(PlatformOpenInPlace(seen, &file).ok);
+    const PlatformResult room = PlatformCheckRoom(file, std::uint64_t{1} << 62);
+    EXPECT_FALSE(room.ok);
+    EXPECT_EQ(room.error, static_cast<unsigned long>(ERROR_DISK_FULL));
+    EXPECT_TRUE(PlatformCheckRoom(file, 4).ok);
+    PlatformReleaseOutput(file);
+    PlatformReleaseTarget(seen);
+    EXPECT_EQ(FileBytes(target), "old");
+}
+
+}  // namespace

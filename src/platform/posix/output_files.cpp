@@ -136,7 +136,29 @@ PlatformResult PlatformCreateTemporary(PlatformTarget* target, const char* name,
     return made;
 }
 
+namespace {
+
+// Whether the entry a replacement would rename over is still the file the
+// look-up saw; Gone when there is none.
+PlatformPlaced EntryAtTarget(const PlatformTarget& target, int* error) {
+    struct stat now {};
+    if (fstatat(target.folder, target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        *error = errno;
+        return errno == ENOENT ? PlatformPlaced::Gone : PlatformPlaced::Failed;
+    }
+    const bool seen = now.st_dev == target.seen.st_dev && now.st_ino == target.seen.st_ino &&
+                      (now.st_mode & S_IFMT) == (target.seen.st_mode & S_IFMT);
+    *error = seen ? 0 : EEXIST;
+    return seen ? PlatformPlaced::Placed : PlatformPlaced::Swapped;
+}
+
+}  // namespace
+
+// Nothing is taken from an entry that came in the file's place: the
+// placement refuses to replace it.
 PlatformResult PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* target) {
+    int swapError = 0;
+    if (EntryAtTarget(*target, &swapError) == PlatformPlaced::Swapped) return Succeeded();
     const int descriptor = file->descriptor >= 0 ? file->descriptor : file->kept;
     const int error = CopyFileMetadata(descriptor, target->folder, target->name);
     return error == 0 ? Succeeded() : FailedWith(error);
@@ -238,8 +260,11 @@ PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
 // new name: once done, a failed sync is all that can still go wrong.
 PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
                                          bool replace, bool durable) {
+    int error = 0;
+    const PlatformPlaced entry = replace ? EntryAtTarget(*target, &error) : PlatformPlaced::Placed;
+    if (entry != PlatformPlaced::Placed) return {entry, static_cast<unsigned long>(error), 0};
     if (!RenameGuardedFile(target->name.c_str(), replace)) {
-        const int error = errno;
+        error = errno;
         return {error == EEXIST ? PlatformPlaced::Exists : PlatformPlaced::Failed,
                 static_cast<unsigned long>(error), 0};
     }

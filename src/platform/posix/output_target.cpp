@@ -202,6 +202,8 @@ PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformIn
         facts.singleLink = object.st_nlink <= 1;
         facts.renamable = MayReplaceEntry(*target);
         facts.standardOutput = SameObject(STDOUT_FILENO, object);
+        struct stat output;
+        facts.standardOutputUnknown = fstat(STDOUT_FILENO, &output) != 0 && errno != EBADF;
     }
     facts.input = input != nullptr && SameObject(input->descriptor, object);
     if (target->kind == PlatformTargetKind::OwnStream) {

@@ -23,7 +23,7 @@ bool PlatformIsTerminal(std::FILE* stream) {
     return known == Answer::Yes;
 }
 
-bool PlatformWriteStandardOutput(const char* bytes, std::size_t count) {
+bool PlatformWriteStandardOutput(const char* bytes, std::size_t count, bool /*htmlNames*/) {
     while (count > 0) {
         const ssize_t done = write(STDOUT_FILENO, bytes, count);
         if (done < 0 && errno == EINTR) continue;

@@ -1,5 +1,6 @@
 // Output files on Windows: the steps the output policy chooses, carried out.
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <new>
@@ -83,6 +84,41 @@ HANDLE OpenDevice(const PlatformTarget& target) {
 // it moved the old file away and then could not move the page in.
 bool OldFileGone(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
+// What the file's disk has free for this user, asked through the handle
+// itself: no path, however long, is needed for it.
+bool FreeForCaller(HANDLE handle, std::uint64_t* free, DWORD* error) {
+    FILE_FS_FULL_SIZE_INFORMATION size{};
+    IO_STATUS_BLOCK status{};
+    const NTSTATUS asked =
+        NtQueryVolumeInformationFile(handle, &status, &size, sizeof size, FileFsFullSizeInformation);
+    if (asked < 0) {
+        *error = RtlNtStatusToDosError(asked);
+        return false;
+    }
+    *free = static_cast<std::uint64_t>(size.CallerAvailableAllocationUnits.QuadPart) *
+            size.SectorsPerAllocationUnit * size.BytesPerSector;
+    return true;
+}
+
+// Whether the target's name still leads to the file the look-up saw, asked
+// of the entry itself: ReplaceFileW follows a link that was put in the
+// file's place, and would replace the file it leads to, and moves a folder
+// put there out of the way. Gone when there is no entry at all.
+PlatformPlaced EntryAtTarget(const PlatformTarget& target, DWORD* error) {
+    const HANDLE entry = CreateFileW(target.path.c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (entry == INVALID_HANDLE_VALUE) {
+        *error = GetLastError();
+        return *error == ERROR_FILE_NOT_FOUND ? PlatformPlaced::Gone : PlatformPlaced::Failed;
+    }
+    const bool seen = IsSeenObject(entry, target);
+    CloseHandle(entry);
+    *error = seen ? ERROR_SUCCESS : kNotTheSeenFile;
+    return seen ? PlatformPlaced::Placed : PlatformPlaced::Swapped;
 }
 
 }  // namespace
@@ -175,17 +211,14 @@ PlatformResult PlatformReserve(PlatformOutputFile* file, std::uint64_t size, boo
 // disk has free for this user.
 PlatformResult PlatformCheckRoom(PlatformOutputFile* file, std::uint64_t size) {
     LARGE_INTEGER current{};
-    ULARGE_INTEGER free{};
     if (!GetFileSizeEx(file->handle, &current)) return FailedWith(GetLastError());
-    wchar_t path[MAX_PATH + 1] = {};
-    const DWORD length = GetFinalPathNameByHandleW(file->handle, path, MAX_PATH, FILE_NAME_NORMALIZED);
-    if (length == 0 || length > MAX_PATH) return Succeeded();  // nothing to ask the disk with
-    if (!GetDiskFreeSpaceExW(FolderOf(std::wstring(path, length)).c_str(), &free, nullptr, nullptr)) {
-        return FailedWith(GetLastError());
-    }
+    // Room that could not be asked for is never taken as there.
+    std::uint64_t free = 0;
+    DWORD error = ERROR_SUCCESS;
+    if (!FreeForCaller(file->handle, &free, &error)) return FailedWith(error);
     const auto held = static_cast<std::uint64_t>(current.QuadPart);
     const std::uint64_t needed = size > held ? size - held : 0;
-    return needed <= free.QuadPart ? Succeeded() : FailedWith(ERROR_DISK_FULL);
+    return needed <= free ? Succeeded() : FailedWith(ERROR_DISK_FULL);
 }
 
 PlatformResult PlatformOpenDirect(PlatformTarget* target, PlatformOutputFile** file) {
@@ -214,27 +247,41 @@ PlatformResult PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, 
 void PlatformStartWriteBack(PlatformOutputFile*) {}
 
 // A file written in place ends where the page ends: the handle stands there.
+// A temporary file's handle stays open with the guard until it is placed,
+// which finds it wherever it went meanwhile.
 PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
     if (file->error == ERROR_SUCCESS && file->inPlace) Checked(file, SetEndOfFile(file->handle));
     if (file->error == ERROR_SUCCESS && durable) Checked(file, FlushFileBuffers(file->handle));
-    Checked(file, file->temporary.empty() ? CloseHandle(file->handle) : CloseGuardedHandle());
+    if (file->temporary.empty()) Checked(file, CloseHandle(file->handle));
     file->handle = INVALID_HANDLE_VALUE;
     return file->error == ERROR_SUCCESS ? Succeeded() : FailedWith(file->error);
 }
 
 // ReplaceFileW has no write-through form: with `durable`, only a page that
 // moves in as a new file has its new entry on the disk when this returns.
+// A replacement first looks at what the name leads to, as late as it can:
+// under the guard's lock, just before ReplaceFileW.
 PlatformPlacement PlatformPlaceTemporary(PlatformOutputFile* file, PlatformTarget* target,
                                          bool replace, bool durable) {
+    PlatformPlaced entry = PlatformPlaced::Placed;
+    bool tried = false;
     const bool placed = PlaceGuardedFile([&](const std::wstring& temporary) {
-        return replace ? ReplaceWithTemporary(target->path, temporary)
-                       : MoveTemporaryBeside(target->path, temporary, durable);
+        tried = true;
+        if (!replace) return MoveTemporaryBeside(target->path, temporary, durable);
+        DWORD why = ERROR_SUCCESS;
+        entry = EntryAtTarget(*target, &why);
+        if (entry == PlatformPlaced::Placed) return ReplaceWithTemporary(target->path, temporary);
+        SetLastError(why);
+        return false;
     });
     const DWORD error = GetLastError();
     if (placed) {
         file->temporary.clear();
         return {PlatformPlaced::Placed, 0, 0};
     }
+    if (entry != PlatformPlaced::Placed) return {entry, error, 0};
+    // The temporary file lost its name, and is gone with it.
+    if (!tried && !file->temporary.empty()) return {PlatformPlaced::Failed, error, 0};
     if (replace && OldFileGone(error)) return {PlatformPlaced::Gone, error, 0};
     const bool exists = !replace && error == ERROR_ALREADY_EXISTS;
     return {exists ? PlatformPlaced::Exists : PlatformPlaced::Failed, error, 0};

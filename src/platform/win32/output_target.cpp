@@ -1,6 +1,9 @@
 // Output targets on Windows: what a path names, found by opening it.
 #include "platform/win32/output_target.h"
 
+#include <winternl.h>
+
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <new>
@@ -40,6 +43,21 @@ bool IsDevicePath(const std::wstring& fullPath) {
         _wcsnicmp(rest.c_str(), L"Volume{", 7) == 0 && rest.find(L"}\\") != std::wstring::npos;
     const bool onShare = _wcsnicmp(rest.c_str(), L"UNC\\", 4) == 0;
     return !(onDrive || onVolume || onShare);
+}
+
+// A device is never opened just to be looked at: opening a named pipe
+// connects to its server, which takes that as a client come and gone (an
+// empty stream), and a server of one instance is then busy for the real
+// write. A device name stands for an existing device; of a pipe, the
+// system says without connecting whether any instance is there.
+void KindOfDevice(const std::wstring& typed, const std::wstring& fullPath, PlatformTarget* target) {
+    const bool pipe = _wcsnicmp(fullPath.c_str(), L"\\\\.\\pipe\\", 9) == 0;
+    if (pipe && !WaitNamedPipeW(fullPath.c_str(), 1) && GetLastError() != ERROR_SEM_TIMEOUT) {
+        target->error = GetLastError();
+        return;
+    }
+    target->kind = PlatformTargetKind::Device;
+    target->path = typed;
 }
 
 // A link whose target is missing: the entry is there, as a reparse point,
@@ -84,6 +102,33 @@ void KindOfOpen(HANDLE handle, const std::wstring& typed, const std::wstring& fu
     target->path = FinalPath(handle, CallPath(fullPath));
 }
 
+// Whether standard output writes to the file `seen`; `*unknown` when it
+// writes to a file, or to something, that the system will not identify
+// (Wine passes a file that a POSIX shell redirected so), which then may be
+// that very file.
+bool StandardOutputIs(const BY_HANDLE_FILE_INFORMATION& seen, bool* unknown) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    *unknown = false;
+    if (output == nullptr || output == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(output);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (type == FILE_TYPE_DISK && GetFileInformationByHandle(output, &information)) {
+        return SameIdentity(information, seen);
+    }
+    // Wine tells such a file's index, not its volume: another index is
+    // certainly another file, the same one may be this file.
+    FILE_INTERNAL_INFORMATION index{};
+    IO_STATUS_BLOCK status{};
+    const bool indexed =
+        type == FILE_TYPE_DISK &&
+        NtQueryInformationFile(output, &status, &index, sizeof index, FileInternalInformation) >= 0;
+    const auto seenIndex = static_cast<LONGLONG>((static_cast<std::uint64_t>(seen.nFileIndexHigh) << 32) |
+                                                 seen.nFileIndexLow);
+    *unknown = !indexed || index.IndexNumber.QuadPart == seenIndex;
+    return false;
+}
+
 }  // namespace
 
 void ExamineOutputPath(const char* path, PlatformTarget* target) {
@@ -91,6 +136,10 @@ void ExamineOutputPath(const char* path, PlatformTarget* target) {
     const std::wstring fullPath = FullPath(typed);
     if (fullPath.empty()) {
         target->error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_INVALID_NAME;
+        return;
+    }
+    if (IsDevicePath(fullPath)) {
+        KindOfDevice(typed, fullPath, target);
         return;
     }
     const HANDLE handle =
@@ -156,8 +205,7 @@ PlatformFileFacts PlatformFactsOfTarget(const PlatformTarget* target, PlatformIn
     if (target->kind != PlatformTargetKind::File) return facts;
     facts.singleLink = target->seen.nNumberOfLinks <= 1;
     BY_HANDLE_FILE_INFORMATION other{};
-    facts.standardOutput = IdentityOfHandle(GetStdHandle(STD_OUTPUT_HANDLE), &other) &&
-                           SameIdentity(other, target->seen);
+    facts.standardOutput = StandardOutputIs(target->seen, &facts.standardOutputUnknown);
     facts.input = input != nullptr && IdentityOfHandle(input->handle, &other) &&
                   SameIdentity(other, target->seen);
     return facts;

@@ -23,8 +23,16 @@ struct KeyboardState {
     int pendingCode = 0;
 };
 
+// A page shown on a console: the bytes of a character cut off at the end
+// of one write, put before the next.
+struct ConsolePageState {
+    char pending[4] = {};
+    DWORD pendingCount = 0;
+};
+
 struct WindowsSession {
     TempFileGuardState guard;
+    ConsolePageState consolePage;
     KeyboardState keyboard;
     // main's arguments in UTF-8, null-terminated; they live as long as the
     // program, as main's own do.

@@ -4,11 +4,13 @@
 #include <windows.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "platform/platform.h"
 #include "platform/win32/ansi_text.h"
+#include "platform/win32/session.h"
 #include "platform/win32/wide_text.h"
 
 namespace {
@@ -47,6 +49,56 @@ bool WriteToConsole(HANDLE console, const std::string& text) {
     return WriteConsoleW(console, wide.data(), count, &written, nullptr) && written == count;
 }
 
+// How many of `count` bytes, in `codePage`, end with a whole character: a
+// UTF-8 sequence or a double-byte character may be cut by the end of a write.
+std::size_t WholeCharacters(const std::string& bytes, UINT codePage) {
+    const std::size_t count = bytes.size();
+    if (codePage != CP_UTF8) {
+        std::size_t at = 0;
+        while (at < count) {
+            const bool lead = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(bytes[at]));
+            if (lead && at + 1 == count) return at;
+            at += lead ? 2 : 1;
+        }
+        return count;
+    }
+    std::size_t start = count;
+    while (start > 0 && count - start < 4 && (static_cast<unsigned char>(bytes[start - 1]) & 0xC0) == 0x80) {
+        --start;
+    }
+    if (start == 0) return count;
+    const auto lead = static_cast<unsigned char>(bytes[start - 1]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return lead >= 0xC0 && lead < 0xF8 && count - (start - 1) < length ? start - 1 : count;
+}
+
+bool WriteWide(HANDLE console, const std::wstring& wide) {
+    constexpr std::size_t kLargestWrite = 8192;
+    for (std::size_t at = 0; at < wide.size(); at += kLargestWrite) {
+        const DWORD count = static_cast<DWORD>(std::min(kLargestWrite, wide.size() - at));
+        DWORD written = 0;
+        if (!WriteConsoleW(console, wide.data() + at, count, &written, nullptr) || written != count) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WritePageToConsole(HANDLE console, const char* bytes, std::size_t count, UINT codePage) {
+    ConsolePageState& state = Session().consolePage;
+    std::string text(state.pending, state.pendingCount);
+    text.append(bytes, count);
+    const std::size_t whole = WholeCharacters(text, codePage);
+    state.pendingCount = static_cast<DWORD>(text.size() - whole);
+    text.copy(state.pending, state.pendingCount, whole);
+    if (whole == 0) return true;
+    const int units = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(whole), nullptr, 0);
+    if (units <= 0) return false;
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(whole), &wide[0], units);
+    return WriteWide(console, wide);
+}
+
 HANDLE ConsoleOf(std::FILE* stream) {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     DWORD mode = 0;
@@ -67,9 +119,13 @@ void PlatformWriteText(std::FILE* stream, const char* text) {
     std::fputs(AnsiFromUtf8(GetACP(), text).c_str(), stream);
 }
 
-// Through the C stream, which keeps the mode it was opened in.
-bool PlatformWriteStandardOutput(const char* bytes, std::size_t count) {
-    return std::fwrite(bytes, 1, count, stdout) == count;
+// Through the C stream, which keeps the mode it was opened in; a console
+// through its wide output, since the C runtime would hand it the bytes to
+// read in its own code page.
+bool PlatformWriteStandardOutput(const char* bytes, std::size_t count, bool htmlNames) {
+    const HANDLE console = ConsoleOf(stdout);
+    if (console == nullptr) return std::fwrite(bytes, 1, count, stdout) == count;
+    return WritePageToConsole(console, bytes, count, htmlNames ? GetACP() : CP_UTF8);
 }
 
 // A Windows pipe's buffer is set by its maker.

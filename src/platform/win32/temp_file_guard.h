@@ -14,15 +14,14 @@
 // writing and deletable while open, never over an entry that is there, and
 // guards it. Its call path goes to `path`. INVALID_HANDLE_VALUE on failure,
 // with the reason in GetLastError(). The handle stays the guard's: it is
-// closed through CloseGuardedHandle or RemoveGuardedFile only.
+// closed through PlaceGuardedFile or RemoveGuardedFile only.
 HANDLE CreateGuardedFile(const std::wstring& folder, const char* name, std::wstring* path);
-// Closes the guarded file's handle, which leaves it in place to be placed.
-// False with the reason in GetLastError() when the close fails.
-bool CloseGuardedHandle();
-// Gives the guarded file (its handle closed) its place through `place`,
-// which is handed its path and returns whether it moved it. Once placed it
-// is no longer guarded; after a failure, with the reason in GetLastError(),
-// it still is.
+// Gives the guarded file its place through `place`, which is handed its
+// path and returns whether it moved it; the handle is closed first. A file
+// whose name no longer leads to it (a folder on the way renamed meanwhile)
+// is not placed but deleted, through its handle. Once placed it is no
+// longer guarded; after a failure of `place`, with the reason in
+// GetLastError(), it still is.
 [[nodiscard]] bool PlaceGuardedFile(const std::function<bool(const std::wstring&)>& place);
 // Deletes the guarded file, if any, closes its handle and ends the guard.
 void RemoveGuardedFile();

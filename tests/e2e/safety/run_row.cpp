@@ -128,6 +128,7 @@ void Meanwhile(const SafetyRow& row, const Scene& scene, pid_t child) {
     }
     if (row.during == During::EntryAppears) scene.Write(row.target, "theirs");
     if (row.during == During::TargetNarrowed) chmod((scene / row.target).c_str(), 0600);
+    if (row.during == During::Swapped) row.swap(scene);
     if (row.during == During::InputRewritten) {
         // The same size, other bytes: only the file's times tell.
         RunProcess({"/bin/sh", "-c", "printf BBBB | dd of=\"$0\" conv=notrunc status=none",
@@ -152,8 +153,12 @@ ProcessResult RunWatched(const SafetyRow& row, const Scene& scene) {
     const pid_t child = StartProcessInto(command, scene.dir().path(), out, err, row.ignoredFromStart);
     close(out);
     close(err);
-    // A target narrowed before the metadata is first taken would prove nothing.
-    const bool written = row.during == During::TargetNarrowed;
+    // A target narrowed before the metadata is first taken would prove
+    // nothing. Pixsling.exe marks its temporary file for deletion the moment
+    // after making it: a signal that ends Wine within that moment is not
+    // what a row of a signal mid-write shows.
+    const bool written = row.during == During::TargetNarrowed ||
+                         (kUnderWine && row.during == During::Signal);
     const bool seen = WaitForTemporaryFile(child, TargetFolder(row, scene), written);
     if (seen) Meanwhile(row, scene, child);
     EXPECT_TRUE(seen) << "no temporary file appeared while the page was written";

@@ -18,6 +18,7 @@ enum class During {
     InputRewritten,  // another program writes into the input (stopped meanwhile)
     Signal,          // the row's signal is sent to the tool
     TargetNarrowed,  // the target is made readable by its owner only (stopped meanwhile)
+    Swapped,         // the row's `swap` changes the folder (stopped meanwhile)
 };
 
 // What is left at a checked path afterwards.
@@ -62,6 +63,7 @@ struct SafetyRow {
     bool needsRoot = false;
     During during = During::Nothing;
     int signal = 0;                           // sent During::Signal
+    std::function<void(const Scene&)> swap;   // done During::Swapped, as another user would
     int ignoredFromStart = 0;                 // a signal the tool starts with ignored
     Outcome expected;
     Runs runs = Runs::Everywhere;

@@ -491,7 +491,12 @@ void AddSignals(std::vector<SafetyRow>& rows) {
             scene.WriteZeros("big.png", 384u << 20);
             scene.Write("out.htm", "OLD");
         };
-        rows.push_back(s.number == SIGINT ? row : PosixOnly(row, kNoSuchSignalUnderWine));
+        // Under Wine SIGINT is the console's Ctrl-C; SIGTERM and SIGHUP (the
+        // terminal running Wine closed) end the process at once, and the
+        // temporary file, marked for deletion when it was made, goes as the
+        // Wine server closes the dead process's handles.
+        const bool underWine = s.number == SIGINT || s.number == SIGTERM || s.number == SIGHUP;
+        rows.push_back(underWine ? row : PosixOnly(row, kNoSuchSignalUnderWine));
     }
     for (const auto& s : signals) {
         if (s.number != SIGINT && s.number != SIGTERM && s.number != SIGHUP && s.number != SIGQUIT) continue;
@@ -840,6 +845,97 @@ void AddFailuresAfterTheRename(std::vector<SafetyRow>& rows) {
     rows.push_back(PosixOnly(unreadable, "strace injects faults into Linux system calls only"));
 }
 
+// ---- An entry swapped for the target while the page is written ----------------------
+// In a folder others may write (not sticky), another user puts a link or a
+// folder in the target's place meanwhile. The page never goes over it or
+// through it: Windows' ReplaceFileW would follow the link and replace the
+// file it leads to, a file its maker could not write, and would move the
+// folder out of the way. Pixsling.exe under Wine showed both (the link's
+// target deleted, the folder renamed to rf*.tmp); the POSIX program's
+// rename replaced the link.
+const std::string kSwapped =
+    "Another entry took its name while the page was written, and was left alone";
+
+void AddSwappedMeanwhile(std::vector<SafetyRow>& rows) {
+    const auto setUp = [](Scene& scene) {
+        scene.WriteZeros("big.png", 160u << 20);
+        scene.MakeFolder("shared");
+        scene.Write("shared/out.htm", "OLD");
+        scene.SetMode("shared", 0777);
+        scene.MakeFolder("locked");
+        scene.Write("locked/precious.txt", "mine");
+        scene.SetMode("locked", 0755);
+    };
+    Outcome linkLeft = CannotWrite(kSwapped, kSwapped, Left::Unchanged, "locked/precious.txt");
+    linkLeft.alsoCheck = [](const Scene& scene) {
+        EXPECT_TRUE(std::filesystem::is_symlink(scene / "shared/out.htm"));
+    };
+    SafetyRow link = Row("ALinkSwappedInForTheTargetMeanwhile", "shared/out.htm", {"/Y"}, linkLeft);
+    link.swap = [](const Scene& scene) {
+        ASSERT_EQ(unlink((scene / "shared/out.htm").c_str()), 0);
+        ASSERT_EQ(symlink((scene / "locked/precious.txt").c_str(), (scene / "shared/out.htm").c_str()), 0);
+    };
+    Outcome folderLeft = CannotWrite(kSwapped, kSwapped, Left::Checked, "shared/out.htm/inside.txt");
+    folderLeft.alsoCheck = [](const Scene& scene) {
+        EXPECT_EQ(ReadFileBytes(scene / "shared/out.htm/inside.txt"), "mine");
+    };
+    SafetyRow folder = Row("AFolderSwappedInForTheTargetMeanwhile", "shared/out.htm", {"/Y"}, folderLeft);
+    folder.swap = [](const Scene& scene) {
+        ASSERT_EQ(unlink((scene / "shared/out.htm").c_str()), 0);
+        scene.MakeFolder("shared/out.htm");
+        scene.Write("shared/out.htm/inside.txt", "mine");
+    };
+    for (SafetyRow* row : {&link, &folder}) {
+        row->input = "big.png";
+        row->during = During::Swapped;
+        row->setUp = setUp;
+        rows.push_back(*row);
+    }
+}
+
+// Standard output writes to a second name of the target: written in place,
+// the run's messages would land in the page. Under Wine, Pixsling.exe
+// cannot learn the identity of a file a POSIX shell redirected its output
+// to; it must take it for the target, not for another file.
+void AddStandardOutputAsASecondName(std::vector<SafetyRow>& rows) {
+    Outcome refused = CannotWrite("It is standard output, which takes this run's messages",
+                                  "It is standard output, which takes this run's messages", Left::Checked);
+    refused.alsoCheck = [](const Scene& scene) {
+        const std::string page = ReadFileBytes(scene / "page.htm");
+        EXPECT_EQ(page.find("data:"), std::string::npos) << page;
+        EXPECT_EQ(ReadFileBytes(scene / "other.htm"), page);
+    };
+    SafetyRow row = Row("StandardOutputIsASecondNameOfTheTarget", "page.htm", {"/Y"}, refused);
+    row.quiet = false;
+    row.redirections = ">page.htm";
+    row.setUp = [](Scene& scene) {
+        SampleAndOld(scene, "page.htm");
+        ASSERT_EQ(link((scene / "page.htm").c_str(), (scene / "other.htm").c_str()), 0);
+    };
+    rows.push_back(row);
+}
+
+// Written in place where the disk cannot reserve (Wine) and the file's path
+// is longer than MAX_PATH: the free space is asked all the same, never
+// taken as there.
+void AddFullDiskInPlaceAtALongPath(std::vector<SafetyRow>& rows) {
+    const std::string folder = "disk/" + std::string(150, 'f') + "/" + std::string(120, 'g');
+    SafetyRow row = Row("AFullDiskUnderAFileWrittenInPlaceAtALongPath", folder + "/out.htm", {"/Y"},
+                        CannotWrite(kNoSpace, kWineNoSpace));
+    row.input = "big.jpg";
+    row.needsRoot = true;
+    row.asNobody = true;
+    row.setUp = [folder](Scene& scene) {
+        ASSERT_TRUE(scene.Mount("disk", "size=256k"));
+        scene.WriteZeros("big.jpg", 1u << 20);
+        scene.MakeFolder(folder);
+        scene.Write(folder + "/out.htm", std::string(100000, 'o'));
+        scene.SetMode(folder + "/out.htm", 0666);
+        scene.SetMode(folder, 0555);
+    };
+    rows.push_back(row);
+}
+
 }  // namespace
 
 std::vector<SafetyRow> SafetyRows() {
@@ -851,7 +947,8 @@ std::vector<SafetyRow> SafetyRows() {
                            AddMeanwhile,
                            AddSignals, AddAcls, AddOwners, AddWritersWhoCannotGiveOwners,
                            AddHardLinks, AddMetadataThatCannotBeCopied, AddStandardStreamsAsTarget,
-                           AddFailuresAfterTheRename}) {
+                           AddFailuresAfterTheRename, AddSwappedMeanwhile,
+                           AddStandardOutputAsASecondName, AddFullDiskInPlaceAtALongPath}) {
         add(rows);
     }
     return rows;
