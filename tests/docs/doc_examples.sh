@@ -223,9 +223,9 @@ check() {
   local clause=$1 text name runs
   case $clause in
     "exit "*) [ "${clause#exit }" = "$status" ] || { echo "exit status $status, not ${clause#exit }"; return 1; } ;;
-    "pixsling exit "*)
+    "runs exit "*)
       runs=$(paste -sd ' ' "$work/runs" 2>/dev/null)
-      [ "${clause#pixsling exit }" = "$runs" ] || { echo "pixsling's exit statuses '$runs', not '${clause#pixsling exit }'"; return 1; } ;;
+      [ "${clause#runs exit }" = "$runs" ] || { echo "pixsling's exit statuses '$runs', not '${clause#runs exit }'"; return 1; } ;;
     "out "*) holds "$work/out" "${clause#out }" || { echo "no line of standard output holds '${clause#out }'"; return 1; } ;;
     "err "*) holds "$work/err" "${clause#err }" || { echo "no line of standard error holds '${clause#err }'"; return 1; } ;;
     "no out "*) lacks "$work/out" "${clause#no out }" || { echo "standard output holds '${clause#no out }'"; return 1; } ;;
@@ -252,7 +252,7 @@ run_example() {  # WHERE COMMAND MARKER
     clause=$(trim "$clause")
     if [[ $clause == "skip "* ]]; then echo "skip $at: $command (${clause#skip })"; return; fi
     [[ $clause == "exit "* ]] && has_exit=1
-    [[ $clause == "pixsling exit "* ]] && has_runs=1
+    [[ $clause == "runs exit "* ]] && has_runs=1
     [[ $clause == "input "* ]] && input=${clause#input }
   done
   examples=$((examples + 1))
