@@ -39,11 +39,16 @@ public:
     // How often the program has written `bytes` so far.
     int TimesWritten(const std::string& bytes) const;
 
+    // The deadline of every wait, far beyond any wait's own time so that a
+    // slow run is never taken for a failure: under Wine on a busy machine
+    // (load 5 on two cores) the longest wait took 3 s, Wine's start and the
+    // program's 2 s for an unanswered cursor query.
+    static constexpr int kDeadlineMs = 30000;
     // Pumps the program's output until `done` holds or the deadline passes.
-    bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
-    bool WaitForRow(int row, const std::string& text, int timeoutMs = 10000);
+    bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kDeadlineMs);
+    bool WaitForRow(int row, const std::string& text, int timeoutMs = kDeadlineMs);
     // Waits for the program to end; false when it is still running.
-    bool WaitForExit(int timeoutMs = 10000);
+    bool WaitForExit(int timeoutMs = kDeadlineMs);
 
     std::string Row(int row) const;  // trailing blanks removed
     CellColours Colours(int row, int column) const;
