@@ -125,6 +125,7 @@ std::string ReasonFor(const OutputOutcome& outcome) {
         case OutputRefusal::StandardOutput:
             return "It is standard output, which takes this run's messages";
         case OutputRefusal::TheInput: return "It is the input, which it would overwrite";
+        case OutputRefusal::Busy: return "Another run is writing it in place";
         case OutputRefusal::Swapped:
             return "Another entry took its name while the page was written, and was left alone";
         case OutputRefusal::None:

@@ -60,7 +60,9 @@ PlatformOutputFile* OpenInPlace(PageOutput* output, PageMeasure* pageSize, Outpu
     }
     const PlatformResult opened = PlatformOpenInPlace(output->target, &output->file);
     if (!opened.ok) {
-        *outcome = Failed(opened.error);
+        *outcome = PlatformErrorIsBusy(opened.error)
+                       ? OutputOutcome{OutputStatus::Refused, OutputRefusal::Busy, 0, 0}
+                       : Failed(opened.error);
         return nullptr;
     }
     const PlatformResult room = SecureRoom(*output, size);
@@ -200,15 +202,20 @@ OutputOutcome PlaceWhereTheOldFileWas(PlatformOutputFile* file, PlatformTarget* 
     return Settled(PlatformPlaceTemporary(file, target, false, durable));
 }
 
+// A link that came meanwhile is never followed: the page would go where
+// whoever made it chose, under a name the user never gave.
+bool NeverFollowLink(const PlatformLinkFacts&) { return false; }
+
 // An entry that came by the target's name while the page was written: with
 // "/Y" it is planned for as it is now, and replaced only where a rename
-// keeps all it has.
+// keeps all it has; anything else that came (a link, a folder) is left
+// alone, as one swapped in for an old file is.
 OutputOutcome PlaceOverNewcomer(PageOutput* output) {
     PlatformTarget* now = nullptr;
-    const PlatformResult examined = PlatformExamineTarget(output->path, MayFollowLink, &now);
+    const PlatformResult examined = PlatformExamineTarget(output->path, NeverFollowLink, &now);
     if (!examined.ok) return Failed(examined.error);
     const OutputPlan plan = PlanOutput(FactsOf(now, true, PlatformWriteRefusal(now), nullptr));
-    OutputOutcome outcome{OutputStatus::Exists, OutputRefusal::None, 0, 0};
+    OutputOutcome outcome = SwappedMeanwhile();
     if (plan.action == OutputAction::ReplaceFile) {
         const PlatformResult kept = PlatformCopyMetadata(output->file, now);
         const PlatformPlacement placement =

@@ -259,6 +259,10 @@ PlatformResult PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* ta
 // The target itself, opened without following a link the look-up did not
 // follow, refused unless it is the object the look-up saw.
 PlatformResult PlatformOpenInPlace(PlatformTarget* target, PlatformOutputFile** file);
+// True for the reason PlatformOpenInPlace gives when another program is
+// writing the file (it holds the file's lock, or has it open without
+// sharing its writes): two pages written at once would mix.
+bool PlatformErrorIsBusy(unsigned long error);
 // Reserves `size` bytes for a file opened in place, its content unchanged,
 // so that a full disk shows first. `*supported` is false where the system
 // cannot reserve (the result then is ok).

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/other_user.h"
@@ -210,4 +211,37 @@ TEST_F(FileSafety, AFileSizeLimitStopsAnInPlaceWriteBeforeItStarts) {
     EXPECT_EQ(run.err, "ERROR: Cannot write output file \"ro/out.htm\": File too large\n");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(ReadFileBytes(output), "KEEP");
+}
+
+// Two /Y runs at once onto one file written in place (a second name keeps
+// it from being replaced): one whole page at the end, never a mix of the
+// two; a run that finds the other writing refuses and says why.
+TEST_F(FileSafety, TwoRunsWritingOneFileInPlaceNeverMixTheirPages) {
+    std::string large(3u << 20, '\0'), small(1u << 20, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 7) % 251);
+    for (std::size_t i = 0; i < small.size(); ++i) small[i] = static_cast<char>((i * 11) % 241);
+    dir.Write("large.png", large);
+    dir.Write("small.png", small);
+    const std::string pages[] = {Page("large.png", large) + "\r\n", Page("small.png", small) + "\r\n"};
+    const std::string busy = "ERROR: Cannot write output file \"out.htm\": Another run is writing it in place\n";
+    int refused = 0;
+    for (int round = 0; round < 30; ++round) {
+        dir.Write("out.htm", "OLD");
+        std::filesystem::remove(dir / "second.htm");
+        std::filesystem::create_hard_link(dir / "out.htm", dir / "second.htm");
+        ProcessResult runs[2];
+        std::thread other([&] { runs[1] = Run({"small.png", "out.htm", "/Y", "/Q"}); });
+        runs[0] = Run({"large.png", "out.htm", "/Y", "/Q"});
+        other.join();
+        const std::string written = ReadFileBytes(dir / "out.htm");
+        EXPECT_TRUE(written == pages[0] || written == pages[1]) << round << ": " << written.size() << " bytes";
+        EXPECT_TRUE(ReadFileBytes(dir / "second.htm") == written) << round;
+        for (const ProcessResult& run : runs) {
+            EXPECT_TRUE((run.exitCode == 1 && run.err.empty()) || (run.exitCode == 2 && run.err == busy))
+                << round << ": " << run.exitCode << " " << run.err;
+            refused += run.exitCode == 2 ? 1 : 0;
+        }
+        EXPECT_TRUE(runs[0].exitCode == 1 || runs[1].exitCode == 1) << round;
+    }
+    std::printf("%d of 60 runs found the other writing and refused\n", refused);
 }

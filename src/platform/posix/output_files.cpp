@@ -1,5 +1,6 @@
 // Output files on POSIX: the steps the output policy chooses, carried out.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -164,9 +165,17 @@ PlatformResult PlatformCopyMetadata(PlatformOutputFile* file, PlatformTarget* ta
     return error == 0 ? Succeeded() : FailedWith(error);
 }
 
+// Two runs writing one file in place at once would leave neither page: the
+// file's lock is held until it is closed, and a run that finds it held
+// refuses. A file system that keeps no locks (some network and FUSE ones)
+// is written without one.
 PlatformResult PlatformOpenInPlace(PlatformTarget* target, PlatformOutputFile** file) {
     const int descriptor = OpenSeen(*target);
     if (descriptor < 0) return FailedWith(errno);
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        SystemClose(descriptor);
+        return FailedWith(EWOULDBLOCK);
+    }
     const PlatformResult made = NewFile(descriptor, file);
     if (made.ok) (*file)->inPlace = true;
     return made;
@@ -279,3 +288,5 @@ void PlatformReleaseOutput(PlatformOutputFile* file) {
     if (file->temporary) RemoveGuardedFile();
     delete file;
 }
+
+bool PlatformErrorIsBusy(unsigned long error) { return error == EWOULDBLOCK; }

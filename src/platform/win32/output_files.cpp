@@ -295,3 +295,8 @@ void PlatformReleaseOutput(PlatformOutputFile* file) {
     }
     delete file;
 }
+
+// The in-place open shares reads only: a second writer is refused so.
+bool PlatformErrorIsBusy(unsigned long error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}

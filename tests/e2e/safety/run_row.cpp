@@ -59,6 +59,12 @@ std::vector<std::string> Command(const SafetyRow& row, const Scene& scene) {
     std::vector<std::string> command = ToolCommand(arguments);
     if (row.asNobody) command = AsNobody(command, scene);
     command.insert(command.begin(), row.wrapper.begin(), row.wrapper.end());
+    // A row that acts while the page is written races the tool: on a busy
+    // machine a whole page was once written and put in place before the
+    // woken watcher ran. Niced, the tool yields to the watcher (and to the
+    // other work) whenever both want a processor. nice execs the tool, so
+    // the child is still the tool.
+    if (row.during != During::Nothing) command.insert(command.begin(), {"/usr/bin/nice", "-n", "10"});
     if (row.redirections.empty()) return command;
     command.insert(command.begin(), {"/bin/sh", "-c", "exec \"$@\" " + row.redirections, "sh"});
     return command;

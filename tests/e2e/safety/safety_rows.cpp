@@ -885,7 +885,20 @@ void AddSwappedMeanwhile(std::vector<SafetyRow>& rows) {
         scene.MakeFolder("shared/out.htm");
         scene.Write("shared/out.htm/inside.txt", "mine");
     };
-    for (SafetyRow* row : {&link, &folder}) {
+    // No target at the start; another user plants a link by its name
+    // while the page is written, in a folder open to all. The page went to
+    // a new file named after the link's target, in the output's folder.
+    Outcome plantedLeft = CannotWrite(kSwapped, kSwapped, Left::Checked, "shared/new.htm");
+    plantedLeft.alsoCheck = [](const Scene& scene) {
+        EXPECT_TRUE(std::filesystem::is_symlink(scene / "shared/new.htm"));
+        EXPECT_EQ(ReadFileBytes(scene / "locked/precious.txt"), "mine");
+        EXPECT_FALSE(std::filesystem::exists(scene / "shared/precious.txt"));
+    };
+    SafetyRow planted = Row("ALinkPlantedWhereNoTargetWasMeanwhile", "shared/new.htm", {"/Y"}, plantedLeft);
+    planted.swap = [](const Scene& scene) {
+        ASSERT_EQ(symlink((scene / "locked/precious.txt").c_str(), (scene / "shared/new.htm").c_str()), 0);
+    };
+    for (SafetyRow* row : {&link, &folder, &planted}) {
         row->input = "big.png";
         row->during = During::Swapped;
         row->setUp = setUp;
