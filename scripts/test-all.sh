@@ -28,7 +28,7 @@ packages=(cmake g++ make pkg-config libgtest-dev libvterm-dev valgrind
           chromium mandoc man-db dpkg-dev lintian file acl attr e2fsprogs mount xfsprogs bindfs
           imagemagick webp libavif-bin adwaita-icon-theme cmark cmark-gfm nodejs ccache
           openssl osslsigncode python3-jsonschema python3-yaml python3-pefile
-          bash-completion zsh fish xvfb xclip xsel wl-clipboard weston)
+          bash-completion zsh fish xvfb xclip xsel wl-clipboard weston fusefat dosfstools)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")

@@ -1,6 +1,8 @@
 #include "platform/posix/file_metadata.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -105,12 +107,40 @@ int OpenOld(int folder, const std::string& name, struct stat* from) {
     return old;
 }
 
+// The inode flags a file's owner may set (chattr d, A, S, s, u) go with the
+// file. Those only an administrator may set (a, i) keep a file from being
+// replaced at all; the rest are the file system's own.
+constexpr int kOwnersFlags = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_SECRM_FL | FS_UNRM_FL;
+
+// A file system that keeps no such flags, and an old file this process may
+// not open to ask, give none.
+int OwnersFlags(const std::string& oldPath) {
+    const int old = open(oldPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (old < 0) return 0;
+    int flags = 0;
+    if (ioctl(old, FS_IOC_GETFLAGS, &flags) != 0) flags = 0;
+    close(old);
+    return flags & kOwnersFlags;
+}
+
+int CopyInodeFlags(int descriptor, const std::string& oldPath) {
+    const int wanted = OwnersFlags(oldPath);
+    if (wanted == 0) return 0;
+    int flags = 0;
+    if (ioctl(descriptor, FS_IOC_GETFLAGS, &flags) != 0) return errno;
+    if ((flags & wanted) == wanted) return 0;
+    flags |= wanted;
+    return ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0 ? 0 : errno;
+}
+
 int CopyFrom(int descriptor, int old, const struct stat& from) {
     int error = CopyOwnership(descriptor, from);
     if (error == 0 && fchmod(descriptor, from.st_mode & 07777) != 0) error = errno;
     // An O_PATH descriptor takes no attribute calls of its own; its name in
     // /proc leads to the very file it holds (where /proc is there at all).
-    if (error == 0) error = CopyAttributes(descriptor, "/proc/self/fd/" + std::to_string(old));
+    const std::string oldPath = "/proc/self/fd/" + std::to_string(old);
+    if (error == 0) error = CopyAttributes(descriptor, oldPath);
+    if (error == 0) error = CopyInodeFlags(descriptor, oldPath);
     return error;
 }
 

@@ -6,6 +6,8 @@
 // in the program's file, and the system's data stays on the pages it needs.
 #pragma once
 
+#include <limits.h>
+
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,7 +37,8 @@ struct EndingSignalsState {
 
 struct TempFileGuardState {
     int folder = 0;  // set with the name, before `guarded`
-    char name[64] = {};
+    // A temporary name, or a target's, which a name may take whole.
+    char name[NAME_MAX + 1] = {};
     // Read by the handler: the name is complete before this is set.
     volatile sig_atomic_t guarded = 0;
 };

@@ -1,6 +1,9 @@
 // The safety table: every target and fault we know, with what must come of
 // each. Rows that Wine cannot show say why; they run on the POSIX program.
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -402,6 +405,35 @@ void AddNoReplaceRenameRefused(std::vector<SafetyRow>& rows) {
     }
 }
 
+// FAT through FUSE makes no second name of a file, replaces nothing by a
+// rename that must not, and cuts no file: a new page is copied into a new
+// file made under its name (it never replaces one), and a file written in
+// place is refused where its page would need it cut. No new file could be
+// made there at all before.
+void AddFatThroughFuse(std::vector<SafetyRow>& rows) {
+    const auto setUp = [](Scene& scene) {
+        SampleOnly(scene);
+        ASSERT_TRUE(scene.FuseFat("fat", 8u << 20));
+    };
+    SafetyRow fresh = Row("ANewFileOnFatThroughFuse", "fat/new.htm", {}, Written());
+    fresh.setUp = setUp;
+    SafetyRow shorter = Row("AShorterOldFileOnFatThroughFuse", "fat/out.htm", {"/Y"}, Written());
+    shorter.setUp = [setUp](Scene& scene) {
+        setUp(scene);
+        scene.Write("fat/out.htm", "OLD");
+    };
+    SafetyRow longer = Row("ALongerOldFileOnFatThroughFuse", "fat/out.htm", {"/Y"},
+                           CannotWrite("Operation not permitted", ""));
+    longer.setUp = [setUp](Scene& scene) {
+        setUp(scene);
+        scene.Write("fat/out.htm", std::string(4000, 'o'));
+    };
+    for (SafetyRow* row : {&fresh, &shorter, &longer}) {
+        row->needsRoot = true;
+        rows.push_back(PosixOnly(*row, kRenamesRefusedOnlyOnPosix));
+    }
+}
+
 // ---- While the page is written ----------------------------------------------------
 void AddMeanwhile(std::vector<SafetyRow>& rows) {
     // Without /Y the page never replaces an entry, not even one that came
@@ -704,6 +736,32 @@ void AddHardLinks(std::vector<SafetyRow>& rows) {
     rows.push_back(row);
 }
 
+int InodeFlagsOf(const std::string& path) {
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = -1;
+    if (file >= 0 && ioctl(file, FS_IOC_GETFLAGS, &flags) != 0) flags = -1;
+    if (file >= 0) close(file);
+    return flags;
+}
+
+// The inode flags its owner set on a file (chattr d, A, S, s, u) stay with
+// it when the page replaces it; they were dropped.
+constexpr int kOwnersFlags = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_SECRM_FL | FS_UNRM_FL;
+
+void AddInodeFlags(std::vector<SafetyRow>& rows) {
+    Outcome kept = Written();
+    kept.alsoCheck = [](const Scene& scene) {
+        EXPECT_EQ(InodeFlagsOf(scene / "out.htm") & kOwnersFlags, kOwnersFlags);
+    };
+    SafetyRow row = Row("AFileWithInodeFlagsKeepsThem", "out.htm", {"/Y"}, kept);
+    row.setUp = [](Scene& scene) {
+        SampleAndOld(scene, "out.htm");
+        ASSERT_TRUE(scene.Tool({"/usr/bin/chattr", "+dASsu", scene / "out.htm"}));
+        ASSERT_EQ(InodeFlagsOf(scene / "out.htm") & kOwnersFlags, kOwnersFlags);
+    };
+    rows.push_back(PosixOnly(row, "Windows files have no inode flags, and Wine keeps none"));
+}
+
 // Metadata that cannot be read (no /proc) or written (a failing fsetxattr)
 // is never silently left behind: the file is written in place.
 void AddMetadataThatCannotBeCopied(std::vector<SafetyRow>& rows) {
@@ -959,9 +1017,11 @@ std::vector<SafetyRow> SafetyRows() {
                            AddNoRoomForATemporaryFile, AddFullDiskAtALongPath, AddNoReplaceRenameRefused,
                            AddMeanwhile,
                            AddSignals, AddAcls, AddOwners, AddWritersWhoCannotGiveOwners,
-                           AddHardLinks, AddMetadataThatCannotBeCopied, AddStandardStreamsAsTarget,
+                           AddHardLinks, AddInodeFlags, AddMetadataThatCannotBeCopied,
+                           AddStandardStreamsAsTarget,
                            AddFailuresAfterTheRename, AddSwappedMeanwhile,
-                           AddStandardOutputAsASecondName, AddFullDiskInPlaceAtALongPath}) {
+                           AddStandardOutputAsASecondName, AddFullDiskInPlaceAtALongPath,
+                           AddFatThroughFuse}) {
         add(rows);
     }
     return rows;

@@ -49,6 +49,17 @@ bool Scene::BindFs(const std::string& name) {
     return true;
 }
 
+bool Scene::FuseFat(const std::string& name, unsigned long long size) {
+    const std::string path = dir_ / name;
+    const std::string image = path + ".img";
+    WriteZeros(name + ".img", size);
+    std::filesystem::create_directories(path);
+    if (!Tool({"/sbin/mkfs.fat", image})) return false;
+    if (!Tool({"/usr/bin/fusefat", "-o", "rw+", image, path})) return false;
+    undo_.push_back([path] { umount2(path.c_str(), MNT_DETACH); });
+    return true;
+}
+
 bool Scene::MountImage(const std::string& name, const std::string& type, unsigned long long size) {
     const std::string path = dir_ / name;
     const std::string image = path + ".img";

@@ -33,6 +33,10 @@ public:
     // The folder `name` mounted over itself through bindfs, a file system
     // that refuses a rename that must not replace; unmounted at the end.
     bool BindFs(const std::string& name);
+    // A FAT image of `size` bytes mounted at `name` through fusefat: a file
+    // system with neither a rename that never replaces nor hard links, that
+    // cannot cut a file either; unmounted at the end.
+    bool FuseFat(const std::string& name, unsigned long long size);
     // A file system of `type` ("ext2") in an image of `size` bytes, mounted
     // at `name` through a loop device and unmounted at the end; false where
     // it cannot be made or mounted.
