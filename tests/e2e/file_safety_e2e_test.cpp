@@ -245,3 +245,25 @@ TEST_F(FileSafety, TwoRunsWritingOneFileInPlaceNeverMixTheirPages) {
     }
     std::printf("%d of 60 runs found the other writing and refused\n", refused);
 }
+
+// Standard output named as the output path, without /Q: the title bar and
+// the "Reading" line, then the page, then the "Wrote" line, in that order,
+// whether the stream is a pipe or a file.
+TEST_F(FileSafety, TheMessagesFrameThePageOnStandardOutputNamedAsAPath) {
+    dir.Write("a.jpg", Sample());
+    const std::string page = Page("a.jpg", Sample());
+    const std::string plain = Run({"a.jpg"}).out;
+    ASSERT_GT(plain.size(), page.size() + 1);
+    ASSERT_EQ(plain.substr(plain.size() - page.size() - 1), page + "\n");
+    const std::string head = plain.substr(0, plain.size() - page.size() - 1);
+    const std::size_t reading = head.rfind(" Reading: ");
+    ASSERT_NE(reading, std::string::npos);
+    const std::string mark = head.substr(head.rfind('\n', reading) + 1, reading - head.rfind('\n', reading) - 1);
+    const std::string expected = head + page + "\r\n" + mark + " Wrote:   \"/dev/stdout\"\n";
+    const ProcessResult piped = Run({"a.jpg", "/dev/stdout", "/Y"});
+    EXPECT_EQ(piped.exitCode, 1);
+    EXPECT_EQ(piped.out, expected);
+    const ProcessResult toFile = Shell("exec \"$0\" a.jpg /dev/stdout /Y > shown.txt", dir.path());
+    EXPECT_EQ(toFile.exitCode, 1);
+    EXPECT_EQ(ReadFileBytes(dir / "shown.txt"), expected);
+}
