@@ -211,7 +211,7 @@ mutate "an ipma's two-byte property indices read as one byte" src/convert/avif_s
   'const bool wideIndex = (b.data[ipma.contents + 3] & 1) != 0;' 'const bool wideIndex = false;' \
   image_size_test "$odd"
 mutate "a CSS class cut at the name's first dot" src/convert/page_writer.cpp \
-  "const std::size_t dot = name.rfind('.');" "const std::size_t dot = name.find('.');" \
+  "const std::size_t dot = name->rfind('.');" "const std::size_t dot = name->find('.');" \
   forms_e2e_test Forms.ClassNamesAndControlCharactersInAltText
 # A write past the output's buffer: the sanitized tree and the valgrind test
 # name it; here the C library's heap checks end the program.
@@ -219,8 +219,8 @@ mutate "a short page encoded in place past the end of the output's buffer" src/a
   'count <= kBufferSize - used_' 'count <= kBufferSize' \
   forms_e2e_test Forms.ALongAltTextBeforeAShortImage
 mutate "the SVG namespace judged only where a name gave the type" src/app/input_checks.cpp \
-  'if (IsSvg(bytes) && FindSvgRoot(head, &root) &&' \
-  'if (!input.typeFromBytes && IsSvg(bytes) && FindSvgRoot(head, &root) &&' \
+  'if (IsSvg(input.bytesType) && FindSvgRoot(head, &root) &&' \
+  'if (!input.typeFromBytes && IsSvg(input.bytesType) && FindSvgRoot(head, &root) &&' \
   forms_e2e_test Forms.WarningsWhenTheNameLiesOrAnSvgWillNotShow
 
 mutate "a page's failed write to standard output, past its stream, not reported" \
@@ -318,6 +318,36 @@ mutate "HTML Format's fragment counted from the header's end" src/app/clipboard_
   'const std::size_t fragment = headerLength + before.size() + sizeof kStartFragment - 1;' \
   'const std::size_t fragment = headerLength + before.size();' \
   clipboard_test HtmlClipboardFormat.OffsetsCutOutTheElement
+# Safe under every hand: what the last adversarial passes found.
+mutate "spaces left bare in a URI that nothing quotes" src/convert/svg_text.cpp \
+  "bool NeedsBareEscape(unsigned char c) { return c == ' ' || " "bool NeedsBareEscape(unsigned char c) { return " \
+  forms_e2e_test Forms.SvgAsText
+mutate "a /MAX value with a stray suffix taken as a count" src/app/command_line.cpp \
+  '        default: return false;' '        default: break;' \
+  command_line_test ReadArguments.MostIsAPlainCountOrRefused
+mutate "the alt text given reaching a terminal raw" src/app/run_input.cpp \
+  'if (settings.alt != nullptr) input->pageAlt = shown(settings.alt);' \
+  'if (settings.alt != nullptr) input->pageAlt = settings.alt;' \
+  conventions_term_test Conventions.ControlCharactersInGivenTextsNeverDriveTheTerminal
+mutate "a copy read whole never checked for a change" src/convert/input_head.cpp \
+  'if (read.failure == LoadFailure::None) read = ConfirmUnchanged(*input);' '' \
+  file_faults_test FileFaults.AFileRewrittenWhileItWasReadGivesNoPage
+mutate "standard output over the input written without /Y" src/app/conversion_run.cpp \
+  'if (toInput && !PlatformStandardOutputAppends()) {' 'if (false) {' \
+  safety_table_test "$row/StandardOutputWritesOverTheInput"
+mutate "a link planted by a missing target's name followed" src/app/page_output.cpp \
+  'PlatformExamineTarget(output->path, NeverFollowLink, &now)' \
+  'PlatformExamineTarget(output->path, MayFollowLink, &now)' \
+  safety_table_test "$row/ALinkPlantedWhereNoTargetWasMeanwhile"
+mutate "no new file where a file system makes no second name" src/platform/posix/temp_file_guard.cpp \
+  'if (replace || !NoSecondNames(errno)) return false;' 'return false;' \
+  safety_table_test "$row/ANewFileOnFatThroughFuse"
+mutate "a file that cannot be cut written in place all the same" src/platform/posix/output_files.cpp \
+  'if (size < old && ftruncate(file->descriptor, info.st_size) != 0) return FailedWith(errno);' '' \
+  safety_table_test "$row/ALongerOldFileOnFatThroughFuse"
+mutate "a replaced file's inode flags dropped" src/platform/posix/file_metadata.cpp \
+  'if (error == 0) error = CopyInodeFlags(descriptor, oldPath);' '' \
+  safety_table_test "$row/AFileWithInodeFlagsKeepsThem"
 # ---- The run -----------------------------------------------------------------
 # The tool and the test program TARGET as one hash: an end-to-end row's bug
 # is in the tool, a unit row's in the test program.

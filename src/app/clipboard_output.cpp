@@ -57,9 +57,11 @@ private:
 namespace {
 
 // How long a helper may take once it has the whole text, and how long the
-// system's clipboard is asked for while another program holds it.
+// system's clipboard is asked for while another program holds it: a
+// clipboard manager or a paste holds it for moments, under load for a
+// second and more.
 constexpr int kHelperSeconds = 30;
-constexpr int kBusyTries = 20;
+constexpr int kBusyTries = 60;
 constexpr int kBusyPauseMilliseconds = 50;
 
 // The helper's command line: its own name, then what makes it read the text
