@@ -102,6 +102,30 @@ void KindOfOpen(HANDLE handle, const std::wstring& typed, const std::wstring& fu
     target->path = FinalPath(handle, CallPath(fullPath));
 }
 
+bool SamePathIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Whether the file at `fullPath` was reached through a link: its final path
+// is not the entry's name in its folder's own final path. Where either
+// cannot be told it may have been.
+bool ReachedThroughLink(HANDLE handle, const std::wstring& fullPath) {
+    const std::size_t slash = fullPath.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return true;
+    const HANDLE folder =
+        CreateFileW(fullPath.substr(0, slash + 1).c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return true;
+    std::wstring expected = FinalPath(folder, L"");
+    CloseHandle(folder);
+    const std::wstring final = FinalPath(handle, L"");
+    if (expected.empty() || final.empty()) return true;
+    if (expected.back() != L'\\') expected += L'\\';
+    return !SamePathIgnoringCase(final, expected + fullPath.substr(slash + 1));
+}
+
 // Whether standard output writes to the file `seen`; `*unknown` when it
 // writes to a file, or to something, that the system will not identify
 // (Wine passes a file that a POSIX shell redirected so), which then may be
@@ -131,7 +155,7 @@ bool StandardOutputIs(const BY_HANDLE_FILE_INFORMATION& seen, bool* unknown) {
 
 }  // namespace
 
-void ExamineOutputPath(const char* path, PlatformTarget* target) {
+void ExamineOutputPath(const char* path, PlatformTarget* target, PlatformLinkRule mayFollow) {
     const std::wstring typed = CallPath(path);
     const std::wstring fullPath = FullPath(typed);
     if (fullPath.empty()) {
@@ -151,6 +175,15 @@ void ExamineOutputPath(const char* path, PlatformTarget* target) {
         return;
     }
     KindOfOpen(handle, typed, fullPath, target);
+    // The system has followed any link on the way; a rule that follows none
+    // (an entry that came while the page was written) is kept by refusing a
+    // file that was reached through one. The rule hears nothing of owners,
+    // which Windows files do not have as POSIX ones do.
+    if (target->kind == PlatformTargetKind::File && mayFollow != nullptr &&
+        ReachedThroughLink(handle, fullPath) && !mayFollow(PlatformLinkFacts{false, true, true})) {
+        target->kind = PlatformTargetKind::Unknown;
+        target->error = ERROR_CANT_ACCESS_FILE;
+    }
     CloseHandle(handle);
 }
 
@@ -160,12 +193,13 @@ bool IsSeenObject(HANDLE handle, const PlatformTarget& target) {
            (now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// The system follows links as it opens the path: no rule is asked.
-PlatformResult PlatformExamineTarget(const char* path, PlatformLinkRule /*mayFollow*/,
+// The system follows links as it opens the path: the rule is asked only
+// whether a file reached through one may be taken.
+PlatformResult PlatformExamineTarget(const char* path, PlatformLinkRule mayFollow,
                                      PlatformTarget** target) {
     *target = new (std::nothrow) PlatformTarget;
     if (*target == nullptr) return {false, ERROR_NOT_ENOUGH_MEMORY};
-    ExamineOutputPath(path, *target);
+    ExamineOutputPath(path, *target, mayFollow);
     return {true, 0};
 }
 

@@ -18,7 +18,8 @@ struct PlatformTarget {
 };
 
 // Fills `target` for `path` (UTF-8).
-void ExamineOutputPath(const char* path, PlatformTarget* target);
+void ExamineOutputPath(const char* path, PlatformTarget* target,
+                       PlatformLinkRule mayFollow = nullptr);
 
 // True when an open handle is the file `target` saw: same volume and index.
 bool IsSeenObject(HANDLE handle, const PlatformTarget& target);
