@@ -342,9 +342,10 @@ mutate "a link planted by a missing target's name followed" src/app/page_output.
 mutate "no new file where a file system makes no second name" src/platform/posix/temp_file_guard.cpp \
   'if (replace || !NoSecondNames(errno)) return false;' 'return false;' \
   safety_table_test "$row/ANewFileOnFatThroughFuse"
-mutate "a file that cannot be cut written in place all the same" src/platform/posix/output_files.cpp \
-  'if (size < old && ftruncate(file->descriptor, info.st_size) != 0) return FailedWith(errno);' '' \
-  safety_table_test "$row/ALongerOldFileOnFatThroughFuse"
+mutate "a file written in place cut to the length it has" src/platform/posix/output_files.cpp \
+  'const bool cut = fstat(file->descriptor, &info) == 0 && info.st_size == file->written;' \
+  'const bool cut = false;' \
+  safety_table_test "$row/AShorterOldFileOnFatThroughFuse"
 mutate "a replaced file's inode flags dropped" src/platform/posix/file_metadata.cpp \
   'if (error == 0) error = CopyInodeFlags(descriptor, oldPath);' '' \
   safety_table_test "$row/AFileWithInodeFlagsKeepsThem"

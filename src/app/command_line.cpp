@@ -83,8 +83,10 @@ bool ApplySwitch(const char* argument, RunSettings* settings) {
     } else if (EqualIgnoringCase(argument, "/CSS", 0)) {
         settings->form = PageForm::Css;
         settings->cssName = nullptr;
-    } else if (EqualIgnoringCase(argument, "/MAX", 0)) {
-        settings->badSwitch = argument;  // a limit without its number
+    } else if (EqualIgnoringCase(argument, "/MAX", 4)) {
+        // A size gate never fails open: "/MAX", "/MAX=100", "/MAXIMUM" are
+        // no limit the user meant to drop.
+        settings->badSwitch = argument;
     } else if (EqualIgnoringCase(argument, "/CLIP", 0)) {
         settings->clip = true;
     } else if (EqualIgnoringCase(argument, "/DEBUG", 0)) {

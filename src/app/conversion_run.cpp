@@ -125,7 +125,7 @@ std::string ReasonFor(const OutputOutcome& outcome) {
         case OutputRefusal::StandardOutput:
             return "It is standard output, which takes this run's messages";
         case OutputRefusal::TheInput: return "It is the input, which it would overwrite";
-        case OutputRefusal::Busy: return "Another run is writing it in place";
+        case OutputRefusal::Busy: return "It is locked by another program";
         case OutputRefusal::Swapped:
             return "Another entry took its name while the page was written, and was left alone";
         case OutputRefusal::None:
@@ -265,6 +265,20 @@ bool ClipWithOutput(const RunSettings& settings) {
     return true;
 }
 
+// Standard output opened over the input without appending ("1<>x.jpg")
+// would take the run's messages, or the page, over the image before it is
+// read: refused before anything is written.
+bool StandardOutputOverInput(const RunSettings& settings) {
+    const bool used = settings.messages || (!settings.clip && OutputPath(settings) == nullptr);
+    const char* input = settings.positional[0];
+    const bool standard = std::strcmp(input, kStandardInputArgument) == 0;
+    if (!used || !PlatformStandardOutputOverwrites(standard ? nullptr : input)) return false;
+    PrintMessage(stderr, "ERROR: Standard output is the input file \"%s\", which the %s would "
+                 "overwrite\n", standard ? kStandardInputName : input,
+                 settings.messages ? "run's messages" : "page");
+    return true;
+}
+
 }  // namespace
 
 int RunConversion(const RunSettings& settings, bool* pageLost) {
@@ -273,7 +287,7 @@ int RunConversion(const RunSettings& settings, bool* pageLost) {
         std::printf("ERROR: No input file - use Pixsling /? for help\n");
         return kExitNoPage;
     }
-    if (ClipWithOutput(settings)) return kExitNoPage;
+    if (ClipWithOutput(settings) || StandardOutputOverInput(settings)) return kExitNoPage;
     // Where "/CLIP" copies to is known before the input is read: without a
     // clipboard nothing is read.
     ClipboardSession session;

@@ -25,7 +25,7 @@ enum class OutputRefusal {
     StandardOutput,      // written in place, it would take this run's own messages
     TheInput,            // a stream that is the input itself, which it would overwrite as it is read
     Swapped,             // another entry took the file's name while the page was written
-    Busy,                // another program is writing the file in place
+    Busy,                // another program holds the file (its lock, or a write not shared)
 };
 
 struct OutputPlan {

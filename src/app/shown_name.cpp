@@ -15,18 +15,53 @@ bool IsC1At(const std::string& text, std::size_t at) {
 
 bool Shielded(std::FILE* stream) { return stream == stderr || PlatformIsTerminal(stream); }
 
+// The length of the well-formed UTF-8 character at `at` (overlong forms,
+// surrogates and code points past U+10FFFF are not); 0 for none.
+std::size_t Utf8LengthAt(const std::string& text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
+    }
+    return length;
+}
+
 }  // namespace
 
 std::string WithoutControls(const std::string& text) {
     std::string shown;
     shown.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (IsC1At(text, at)) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = byte >= 0x80 ? Utf8LengthAt(text, at) : 1;
+        if (IsC1At(text, at) || IsC0OrDel(byte)) {
             shown += '?';
-            ++at;
+        } else if (length == 0 && byte <= 0x9F) {
+            // A lone byte of C1's range is CSI, OSC... to a terminal that
+            // reads 8-bit controls, or in a locale that is not UTF-8.
+            shown += '?';
+        } else if (length == 0) {
+            shown += text[at];
         } else {
-            shown += IsC0OrDel(static_cast<unsigned char>(text[at])) ? '?' : text[at];
+            shown.append(text, at, length);
         }
+        at += length == 0 ? 1 : length;
     }
     return shown;
 }

@@ -168,6 +168,10 @@ bool PlatformInputIsStandardOutput(PlatformInputFile* input);
 // written there before: opened to append (">>"), or positioned at the end.
 // False when that cannot be learnt.
 bool PlatformStandardOutputAppends();
+// True when standard output writes over the file `path` names (links
+// followed; standard input's file for null): the same file, or one that may
+// be it, not appended to. Asked before anything is written.
+bool PlatformStandardOutputOverwrites(const char* path);
 
 // ---- Output targets (output_target.cpp) -----------------------------------
 // The back end answers questions about a target and carries out the steps

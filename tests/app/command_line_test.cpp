@@ -211,7 +211,7 @@ TEST(ReadArguments, SizeAltCssNameAndMost) {
     EXPECT_STREQ(Parsed({"a.png", "/ALT"}).settings.alt, "");
     EXPECT_STREQ(Parsed({"a.png", "-alt:x/y"}).settings.alt, "x/y");
     EXPECT_EQ(ReadAll({"a.png", "/css:x", "/css"}).cssName, nullptr);
-    for (const char* near : {"/sizes", "/siz", "/alter", "/mds", "/maximum"}) {
+    for (const char* near : {"/sizes", "/siz", "/alter", "/mds", "/ma"}) {
         const RunSettings settings = ReadAll({"a.png", near});
         EXPECT_FALSE(settings.sizeInPage) << near;
         EXPECT_EQ(settings.alt, nullptr) << near;
@@ -233,7 +233,8 @@ TEST(ReadArguments, MostIsAPlainCountOrRefused) {
     };
     for (const auto& c : counts) EXPECT_EQ(ReadAll({"a.png", c.argument}).most, c.most) << c.argument;
     for (const char* bad : {"/max:", "/max:x", "/max:-1", "/max:+100", "/max: 100", "/max:1e6",
-                            "/max:1.5", "/max:1kb", "/max:1 ", "/max:k", "/max", "-max:-5"}) {
+                            "/max:1.5", "/max:1kb", "/max:1 ", "/max:k", "/max", "-max:-5",
+                            "/max=100", "/max100", "/maximum", "-MAX"}) {
         Arguments arguments({"a.png", bad, "out.htm"});
         RunSettings settings;
         EXPECT_EQ(arguments.Read(&settings), ArgumentsOutcome::BadValue) << bad;

@@ -19,8 +19,12 @@ TEST(ShownName, ControlCharactersShowAsQuestionMarks) {
         {"\xC2\x80\xC2\x9F", "??"},
         {"nbsp\xC2\xA0\xC2\xBF", "nbsp\xC2\xA0\xC2\xBF"},
         {"\xD0\x96\xD1\x83\xD0\xBA \xE6\x97\xA5", "\xD0\x96\xD1\x83\xD0\xBA \xE6\x97\xA5"},
-        // Bytes that are no UTF-8 stay: the Windows progress mark is one.
-        {"\xFE mark \x9B lone \xC2", "\xFE mark \x9B lone \xC2"},
+        // Bytes that are no UTF-8 stay (the Windows progress mark is one),
+        // but for those of C1's range, which an 8-bit terminal acts on.
+        {"\xFE mark \x9B lone \xC2", "\xFE mark ? lone \xC2"},
+        {"\x85\x90x\xE2\x82x\xE2\x82\xAC", "??x\xE2?x\xE2\x82\xAC"},
+        // An overlong form and a surrogate are no characters either.
+        {"\xC0\x9B\xED\xA0\x80", "\xC0?\xED\xA0?"},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(WithoutControls(c.name), c.shown) << c.name;

@@ -223,7 +223,7 @@ TEST_F(FileSafety, TwoRunsWritingOneFileInPlaceNeverMixTheirPages) {
     dir.Write("large.png", large);
     dir.Write("small.png", small);
     const std::string pages[] = {Page("large.png", large) + "\r\n", Page("small.png", small) + "\r\n"};
-    const std::string busy = "ERROR: Cannot write output file \"out.htm\": Another run is writing it in place\n";
+    const std::string busy = "ERROR: Cannot write output file \"out.htm\": It is locked by another program\n";
     int refused = 0;
     for (int round = 0; round < 30; ++round) {
         dir.Write("out.htm", "OLD");

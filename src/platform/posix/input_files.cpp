@@ -102,3 +102,11 @@ void PlatformCloseInput(PlatformInputFile* file) {
 bool PlatformInputIsStandardOutput(PlatformInputFile* input) {
     return S_ISREG(input->opened.st_mode) && SameObject(STDOUT_FILENO, input->opened);
 }
+
+bool PlatformStandardOutputOverwrites(const char* path) {
+    struct stat output {}, file {};
+    if (fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode)) return false;
+    const int looked = path == nullptr ? fstat(STDIN_FILENO, &file) : stat(path, &file);
+    if (looked != 0 || output.st_dev != file.st_dev || output.st_ino != file.st_ino) return false;
+    return !PlatformStandardOutputAppends();
+}

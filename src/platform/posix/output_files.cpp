@@ -185,14 +185,6 @@ PlatformResult PlatformOpenInPlace(PlatformTarget* target, PlatformOutputFile** 
 PlatformResult PlatformReserve(PlatformOutputFile* file, std::uint64_t size, bool* supported) {
     *supported = true;
     if (size == 0) return Succeeded();
-    // A page shorter than the old file is cut to its length at the end. A
-    // file system that cannot cut a file (FAT through FUSE refuses even a
-    // cut to the same length) would leave the old file's tail after it: that
-    // is found out before the first byte changes.
-    struct stat info;
-    if (fstat(file->descriptor, &info) != 0) return FailedWith(errno);
-    const auto old = static_cast<std::uint64_t>(info.st_size);
-    if (size < old && ftruncate(file->descriptor, info.st_size) != 0) return FailedWith(errno);
     // A file size limit would stop the write part way, the old file cut.
     struct rlimit limit;
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
@@ -264,6 +256,9 @@ PlatformResult PlatformWriteOutput(PlatformOutputFile* file, const void* bytes, 
 void PlatformStartWriteBack(PlatformOutputFile* file) { file->writeBack.on = true; }
 
 PlatformResult PlatformCompleteOutput(PlatformOutputFile* file, bool durable) {
+    // FAT through FUSE refuses to "cut" a file to the length it has (or
+    // more), while it cuts one shorter: a page no shorter than the old file
+    // has its length already.
     struct stat info;
     const bool cut = fstat(file->descriptor, &info) == 0 && info.st_size == file->written;
     if (file->error == 0 && file->inPlace && !cut) {

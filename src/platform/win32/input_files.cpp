@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/win32/file_identity.h"
 #include "platform/win32/input_file.h"
+#include "platform/win32/output_identity.h"
 #include "platform/win32/wide_paths.h"
 
 namespace {
@@ -108,9 +109,23 @@ void PlatformCloseInput(PlatformInputFile* file) {
     delete file;
 }
 
+// A standard output that may be the input is taken for it: the page would
+// otherwise be written over the image it is read from.
 bool PlatformInputIsStandardOutput(PlatformInputFile* input) {
     BY_HANDLE_FILE_INFORMATION file{};
-    BY_HANDLE_FILE_INFORMATION output{};
     return IdentityOfHandle(input->handle, &file) &&
-           IdentityOfHandle(GetStdHandle(STD_OUTPUT_HANDLE), &output) && SameIdentity(file, output);
+           StandardOutputAgainst(file) != OutputIdentity::NotThatFile;
+}
+
+bool PlatformStandardOutputOverwrites(const char* path) {
+    const HANDLE file =
+        path == nullptr ? GetStdHandle(STD_INPUT_HANDLE)
+                        : CreateFileW(CallPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION seen{};
+    const bool same = IdentityOfHandle(file, &seen) &&
+                      StandardOutputAgainst(seen) != OutputIdentity::NotThatFile;
+    if (path != nullptr && file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return same && !PlatformStandardOutputAppends();
 }

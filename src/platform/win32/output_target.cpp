@@ -1,15 +1,13 @@
 // Output targets on Windows: what a path names, found by opening it.
 #include "platform/win32/output_target.h"
 
-#include <winternl.h>
-
-#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <new>
 
 #include "platform/win32/file_identity.h"
 #include "platform/win32/input_file.h"
+#include "platform/win32/output_identity.h"
 #include "platform/win32/wide_paths.h"
 
 namespace {
@@ -127,30 +125,11 @@ bool ReachedThroughLink(HANDLE handle, const std::wstring& fullPath) {
 }
 
 // Whether standard output writes to the file `seen`; `*unknown` when it
-// writes to a file, or to something, that the system will not identify
-// (Wine passes a file that a POSIX shell redirected so), which then may be
-// that very file.
+// may (see output_identity.h).
 bool StandardOutputIs(const BY_HANDLE_FILE_INFORMATION& seen, bool* unknown) {
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    *unknown = false;
-    if (output == nullptr || output == INVALID_HANDLE_VALUE) return false;
-    const DWORD type = GetFileType(output);
-    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return false;
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (type == FILE_TYPE_DISK && GetFileInformationByHandle(output, &information)) {
-        return SameIdentity(information, seen);
-    }
-    // Wine tells such a file's index, not its volume: another index is
-    // certainly another file, the same one may be this file.
-    FILE_INTERNAL_INFORMATION index{};
-    IO_STATUS_BLOCK status{};
-    const bool indexed =
-        type == FILE_TYPE_DISK &&
-        NtQueryInformationFile(output, &status, &index, sizeof index, FileInternalInformation) >= 0;
-    const auto seenIndex = static_cast<LONGLONG>((static_cast<std::uint64_t>(seen.nFileIndexHigh) << 32) |
-                                                 seen.nFileIndexLow);
-    *unknown = !indexed || index.IndexNumber.QuadPart == seenIndex;
-    return false;
+    const OutputIdentity identity = StandardOutputAgainst(seen);
+    *unknown = identity == OutputIdentity::MaybeThatFile;
+    return identity == OutputIdentity::ThatFile;
 }
 
 }  // namespace

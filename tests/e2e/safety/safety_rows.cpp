@@ -406,10 +406,11 @@ void AddNoReplaceRenameRefused(std::vector<SafetyRow>& rows) {
 }
 
 // FAT through FUSE makes no second name of a file, replaces nothing by a
-// rename that must not, and cuts no file: a new page is copied into a new
-// file made under its name (it never replaces one), and a file written in
-// place is refused where its page would need it cut. No new file could be
-// made there at all before.
+// rename that must not, and refuses to set a file's length to the length it
+// has or more: a new page is copied into a new file made under its name (it
+// never replaces one), and a file written in place (no permissions can be
+// set there) is cut only where the page is shorter. No new file could be
+// made there at all before, and no file written in place kept its length.
 void AddFatThroughFuse(std::vector<SafetyRow>& rows) {
     const auto setUp = [](Scene& scene) {
         SampleOnly(scene);
@@ -422,8 +423,7 @@ void AddFatThroughFuse(std::vector<SafetyRow>& rows) {
         setUp(scene);
         scene.Write("fat/out.htm", "OLD");
     };
-    SafetyRow longer = Row("ALongerOldFileOnFatThroughFuse", "fat/out.htm", {"/Y"},
-                           CannotWrite("Operation not permitted", ""));
+    SafetyRow longer = Row("ALongerOldFileOnFatThroughFuse", "fat/out.htm", {"/Y"}, Written());
     longer.setUp = [setUp](Scene& scene) {
         setUp(scene);
         scene.Write("fat/out.htm", std::string(4000, 'o'));
@@ -847,9 +847,17 @@ void AddStandardStreamsAsTarget(std::vector<SafetyRow>& rows) {
     SafetyRow overwritesInput = Row("StandardOutputWritesOverTheInput", "", {}, overInput);
     overwritesInput.redirections = "1<>a.jpg";
     overwritesInput.setUp = SampleOnly;
-    rows.push_back(PosixOnly(overwritesInput,
-                             "Wine passes a redirected standard output as a handle that tells "
-                             "neither its identity nor its size, so it cannot be seen to be the input"));
+    rows.push_back(overwritesInput);
+    // The same stream taking only the run's messages, the page going to a
+    // file: the title bar and the Reading line went over the image's start.
+    Outcome messagesOverInput = CannotWrite("", "", Left::Unchanged, "a.jpg");
+    messagesOverInput.errorLine = "ERROR: Standard output is the input file \"a.jpg\", which the run's "
+                                  "messages would overwrite";
+    SafetyRow messagesOver = Row("StandardOutputTakingMessagesIsTheInput", "out.htm", {}, messagesOverInput);
+    messagesOver.quiet = false;
+    messagesOver.redirections = "1<>a.jpg";
+    messagesOver.setUp = SampleOnly;
+    rows.push_back(messagesOver);
 
     // Standard output is the target written in place: the messages would
     // land in the page.
