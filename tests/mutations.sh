@@ -332,22 +332,25 @@ mutate "the alt text given reaching a terminal raw" src/app/run_input.cpp \
 mutate "a copy read whole never checked for a change" src/convert/input_head.cpp \
   'if (read.failure == LoadFailure::None) read = ConfirmUnchanged(*input);' '' \
   file_faults_test FileFaults.AFileRewrittenWhileItWasReadGivesNoPage
-mutate "standard output over the input written without /Y" src/app/conversion_run.cpp \
-  'if (toInput && !PlatformStandardOutputAppends()) {' 'if (false) {' \
-  safety_table_test "$row/StandardOutputWritesOverTheInput"
+mutate "standard output over the input given the run's messages" src/app/conversion_run.cpp \
+  'if (!used || !PlatformStandardOutputOverwrites(standard ? nullptr : input)) return false;' \
+  'if (!used || standard || !standard) return false;' \
+  safety_table_test "$row/StandardOutputTakingMessagesIsTheInput"
 mutate "a link planted by a missing target's name followed" src/app/page_output.cpp \
   'PlatformExamineTarget(output->path, NeverFollowLink, &now)' \
   'PlatformExamineTarget(output->path, MayFollowLink, &now)' \
   safety_table_test "$row/ALinkPlantedWhereNoTargetWasMeanwhile"
 mutate "no new file where a file system makes no second name" src/platform/posix/temp_file_guard.cpp \
-  'if (replace || !NoSecondNames(errno)) return false;' 'return false;' \
+  'if (replace || !NoSecondNames(errno)) return false;' \
+  'if (replace || !NoSecondNames(errno) || true) return false;' \
   safety_table_test "$row/ANewFileOnFatThroughFuse"
 mutate "a file written in place cut to the length it has" src/platform/posix/output_files.cpp \
   'const bool cut = fstat(file->descriptor, &info) == 0 && info.st_size == file->written;' \
-  'const bool cut = false;' \
+  'const bool cut = fstat(file->descriptor, &info) != 0;' \
   safety_table_test "$row/AShorterOldFileOnFatThroughFuse"
 mutate "a replaced file's inode flags dropped" src/platform/posix/file_metadata.cpp \
-  'if (error == 0) error = CopyInodeFlags(descriptor, oldPath);' '' \
+  'if (error == 0) error = CopyInodeFlags(descriptor, oldPath);' \
+  'if (error == 0 && false) error = CopyInodeFlags(descriptor, oldPath);' \
   safety_table_test "$row/AFileWithInodeFlagsKeepsThem"
 # ---- The run -----------------------------------------------------------------
 # The tool and the test program TARGET as one hash: an end-to-end row's bug
