@@ -211,17 +211,24 @@ std::size_t StandardOutputChunk(const PageJob& job) {
     return std::max(kPageChunk, PlatformWidenStandardOutputPipe() / 4);
 }
 
+// `what` ("page", "run's messages") is what would go over the input.
+void ReportOutputOverInput(const char* shown, const char* what) {
+    PrintMessage(stderr, "ERROR: Standard output is the input file \"%s\", which the %s would "
+                 "overwrite\n", shown, what);
+}
+
 // A failure once the page has begun cannot take it back: it is reported, so
 // that what came out is never passed off as a page. Standard output that
 // appends to the input itself would feed the page back into the read; one
 // that writes over it ("1<>x.jpg") would replace the image by its page
-// without "/Y", as the same stream named as the output may not.
+// without "/Y", as the same stream named as the output may not. The name
+// was asked before anything was written; the open input is asked again,
+// since the name may lead to another file by now.
 bool WriteStandardOutputPage(PageJob& job, StandardOutputSink& sink) {
     const bool toInput =
         job.input->page.file != nullptr && PlatformInputIsStandardOutput(job.input->page.file);
     if (toInput && !PlatformStandardOutputAppends()) {
-        PrintMessage(stderr, "ERROR: Standard output is the input file \"%s\", which the page "
-                     "would overwrite\n", job.input->shown);
+        ReportOutputOverInput(job.input->shown, "page");
         return false;
     }
     if (toInput && !LoadWhole(&job)) return false;
@@ -273,9 +280,8 @@ bool StandardOutputOverInput(const RunSettings& settings) {
     const char* input = settings.positional[0];
     const bool standard = std::strcmp(input, kStandardInputArgument) == 0;
     if (!used || !PlatformStandardOutputOverwrites(standard ? nullptr : input)) return false;
-    PrintMessage(stderr, "ERROR: Standard output is the input file \"%s\", which the %s would "
-                 "overwrite\n", standard ? kStandardInputName : input,
-                 settings.messages ? "run's messages" : "page");
+    ReportOutputOverInput(standard ? kStandardInputName : input,
+                          settings.messages ? "run's messages" : "page");
     return true;
 }
 
