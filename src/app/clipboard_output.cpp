@@ -124,17 +124,7 @@ ClipboardCopy::~ClipboardCopy() {
     delete textSink_;
 }
 
-namespace {
-
-void ReportCopyFailure(const std::string& reason) {
-    PrintMessage(stderr, "ERROR: Cannot copy to the clipboard: %s\n", reason.c_str());
-}
-
-}  // namespace
-
-void ReportNoClipboard(const ClipboardPlan& plan) { ReportCopyFailure(plan.refusal); }
-
-void ClipboardCopy::Report(const std::string& reason) const { ReportCopyFailure(reason); }
+void ClipboardCopy::Report(const std::string& reason) { failure_ = reason; }
 
 bool ClipboardCopy::Start() {
     if (plan_.method == ClipboardMethod::None) {

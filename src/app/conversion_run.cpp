@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "app/banner.h"
 #include "app/clipboard_output.h"
 #include "app/exit_codes.h"
-#include "app/load_report.h"
+#include "app/input_gathering.h"
+#include "app/input_loader.h"
+#include "app/input_messages.h"
+#include "app/input_plan.h"
 #include "app/messages.h"
 #include "app/page_output.h"
 #include "app/page_sinks.h"
+#include "app/run_failure.h"
 #include "app/run_input.h"
 #include "console/title_bar.h"
 #include "convert/file_data.h"
@@ -33,40 +35,34 @@ constexpr std::size_t kFileChunk = 192 * 1024;
 constexpr char kFileTrailer[] = "\r\n";
 constexpr std::size_t kFileTrailerLength = sizeof kFileTrailer - 1;
 
-// The page for the input: read as it is written, or, when it is to replace
-// the input itself, or its length must be known first, from a copy in
-// memory made beforehand.
+// The page for the input, and why it failed where it did: the input
+// read whole for the output, a measure that failed, hands its failure here.
 struct PageJob {
     const RunSettings* settings;
     RunInput* input;
-    unsigned char* whole = nullptr;  // the copy in memory, when there is one
-    std::int64_t wholeCount = 0;
+    RunFailure failure;
 };
+
+RunFailure Kind(FailureKind kind) {
+    RunFailure failure;
+    failure.kind = kind;
+    return failure;
+}
 
 // The input's length where it is known before the page is written; -1 for
 // a stream that has not ended yet.
-std::int64_t KnownCount(const PageJob& job) {
-    const RunInput& input = *job.input;
-    if (job.whole != nullptr) return job.wholeCount;
+std::int64_t KnownCount(const RunInput& input) {
+    if (input.whole != nullptr) return input.wholeCount;
     if (!input.page.stream) return input.page.size;
     return input.head.ended ? static_cast<std::int64_t>(input.head.count) : -1;
 }
 
-// Reads the input whole, unless a copy was read beforehand ("/MAX" of a
-// stream, "/TEXT"), and closes it at once: Windows puts no file in the place
-// of one still open.
+// Reads the input whole, unless it was read whole for its plan, and closes
+// it at once: Windows puts no file in the place of one still open.
 bool LoadWhole(PageJob* job) {
-    RunInput& input = *job->input;
-    LoadOutcome read;
-    if (job->whole == nullptr) {
-        read = ReadInputCopy(&input.page, input.head, input.largest, &job->whole, &job->wholeCount);
-    }
+    job->failure = ReadInputOnce(*job->settings, job->input);
     CloseInput(&job->input->page);
-    if (read.failure == LoadFailure::None) return true;
-    std::free(job->whole);
-    job->whole = nullptr;
-    ReportLoadFailure(job->input->shown, read, job->input->largest);
-    return false;
+    return !job->failure;
 }
 
 // The input as the output sees it: read whole before a file is written in
@@ -78,14 +74,14 @@ public:
     PlatformInputFile* Input() override { return job_->input->page.file; }
     bool ReadWhole() override {
         const RunInput& input = *job_->input;
-        const bool inMemory = job_->whole != nullptr || (input.page.stream && input.head.ended);
+        const bool inMemory = input.whole != nullptr || (input.page.stream && input.head.ended);
         return inMemory || LoadWhole(job_);
     }
     bool Measure(std::uint64_t* size) override {
-        if (KnownCount(*job_) < 0 && !LoadWhole(job_)) return false;
-        const RunSettings& settings = *job_->settings;
-        *size = static_cast<std::uint64_t>(HtmlSize(job_->input->names, KnownCount(*job_),
-                                                     PageWidth(settings), settings.form)) +
+        if (KnownCount(*job_->input) < 0 && !LoadWhole(job_)) return false;
+        const RunInput& input = *job_->input;
+        *size = static_cast<std::uint64_t>(HtmlSize(input.names, KnownCount(input), input.width,
+                                                     job_->settings->form)) +
                 kFileTrailerLength;
         return true;
     }
@@ -95,105 +91,81 @@ private:
 };
 
 PageWritten WriteFrom(const PageJob& job, PageSink* sink, std::size_t chunk) {
-    const RunSettings& settings = *job.settings;
+    const PageForm form = job.settings->form;
     const RunInput& input = *job.input;
-    const std::int32_t width = PageWidth(settings);
-    const std::int64_t count = KnownCount(job);
-    if (job.whole != nullptr || (input.page.stream && count >= 0)) {
-        const unsigned char* bytes = job.whole != nullptr ? job.whole : input.head.bytes;
+    const std::int32_t width = input.width;
+    const std::int64_t count = KnownCount(input);
+    if (input.whole != nullptr || (input.page.stream && count >= 0)) {
+        const unsigned char* bytes = input.whole != nullptr ? input.whole : input.head.bytes;
         MemorySource source(bytes, static_cast<std::size_t>(count));
-        return WritePage(input.names, &source, count, width, sink, chunk, settings.form);
+        return WritePage(input.names, &source, count, width, sink, chunk, form);
     }
     HeadedSource source(input.head, input.page.file);
     if (input.page.stream) {
-        return WriteStreamPage(input.names, &source, input.largest, width, sink, chunk, settings.form);
+        return WriteStreamPage(input.names, &source, input.facts.largest, width, sink, chunk, form);
     }
-    PageWritten written = WritePage(input.names, &source, count, width, sink, chunk, settings.form);
+    PageWritten written = WritePage(input.names, &source, count, width, sink, chunk, form);
     if (written.Complete()) written.input = ConfirmUnchanged(input.page);
     return written;
 }
 
-void ReportExists(const char* output) {
-    PrintMessage(stdout, "ERROR: Output file \"%s\" already exists. Use /Y to overwrite\n", output);
+// A page cut short by its input, or by a file that changed meanwhile, is no
+// page: the read's failure is what is reported.
+RunFailure InputFailed(const PageJob& job, const PageWritten& written) {
+    const InputFacts& facts = job.input->facts;
+    return InputFailure(facts.shown, written.input, facts.largest);
 }
 
-std::string ReasonFor(const OutputOutcome& outcome) {
-    switch (outcome.refusal) {
-        case OutputRefusal::Folder: return "It is a folder";
-        case OutputRefusal::DanglingLinkKept:
-            return "It is a link that leads nowhere, which this system cannot write through";
-        case OutputRefusal::StandardOutput:
-            return "It is standard output, which takes this run's messages";
-        case OutputRefusal::TheInput: return "It is the input, which it would overwrite";
-        case OutputRefusal::Busy: return "It is locked by another program";
-        case OutputRefusal::Swapped:
-            return "Another entry took its name while the page was written, and was left alone";
-        case OutputRefusal::None:
-        case OutputRefusal::Unknown:
-        case OutputRefusal::NotWritable: break;
-    }
-    return PlatformErrorText(outcome.error);
-}
-
-// Every way a page failed to reach its file, once, on standard error.
-void ReportOutputFailure(const char* output, const OutputOutcome& outcome) {
-    if (outcome.status == OutputStatus::Exists) {
-        ReportExists(output);
-        return;
-    }
-    PrintMessage(stderr, "ERROR: Cannot write output file \"%s\": %s\n", output,
-                 ReasonFor(outcome).c_str());
+RunFailure OutputFailed(const char* output, const OutputOutcome& outcome) {
+    RunFailure failure;
+    failure.kind = outcome.status == OutputStatus::Exists ? FailureKind::OutputExists
+                                                          : FailureKind::Output;
+    failure.subject = output;
+    failure.output = outcome;
+    return failure;
 }
 
 // The page has taken the old file's place; only its new name may not have
 // reached the disk yet.
-void ReportUnsynced(const char* output, const OutputOutcome& outcome) {
+void WarnUnsynced(const char* output, const OutputOutcome& outcome) {
     PrintMessage(stderr, "WARNING: Output file \"%s\" is in place, but may not have reached "
                  "the disk: %s\n", output, PlatformErrorText(outcome.syncError).c_str());
 }
 
-// A page cut short by its input, or by a file that changed meanwhile, is no
-// page: the read's failure is what is reported.
-bool InputFailed(const PageJob& job, const PageWritten* written) {
-    if (written->input.failure == LoadFailure::None) return false;
-    ReportLoadFailure(job.input->shown, written->input, job.input->largest);
-    return true;
+// The page into its file, and the file into its place.
+OutputOutcome WritePageFile(const PageJob& job, PageOutput* target, RunFailure* inputFailure) {
+    OutputFileSink sink(target->file);
+    PageWritten written = WriteFrom(job, &sink, kFileChunk);
+    if (written.Complete() && !(sink.Write(kFileTrailer, kFileTrailerLength) && sink.Flush())) {
+        written.sinkFailed = true;
+    }
+    if (written.sinkFailed) {
+        AbandonPageOutput(target);
+        return {OutputStatus::Failed, OutputRefusal::None, sink.Error(), 0};
+    }
+    *inputFailure = InputFailed(job, written);
+    if (*inputFailure) {
+        AbandonPageOutput(target);
+        return {};
+    }
+    return FinishPageOutput(target);
 }
 
-bool WriteToFile(PageJob& job) {
+RunFailure WriteToFile(PageJob& job) {
     const RunSettings& settings = *job.settings;
     const char* output = settings.positional[1];
     PageOutput target;
     JobMeasure pageSize(&job);
     OutputOutcome outcome = OpenPageOutput(output, settings.overwrite, &pageSize, &target);
-    // A stream that could not be measured has said why.
-    if (outcome.status == OutputStatus::Unmeasured) return false;
-    if (outcome.status != OutputStatus::Done) {
-        ReportOutputFailure(output, outcome);
-        return false;
-    }
-    OutputFileSink sink(target.file);
-    PageWritten written = WriteFrom(job, &sink, kFileChunk);
-    if (written.Complete() && !(sink.Write(kFileTrailer, kFileTrailerLength) && sink.Flush())) {
-        written.sinkFailed = true;
-    }
-    if (!written.sinkFailed && InputFailed(job, &written)) {
-        AbandonPageOutput(&target);
-        return false;
-    }
-    if (written.sinkFailed) {
-        AbandonPageOutput(&target);
-        outcome = {OutputStatus::Failed, OutputRefusal::None, sink.Error(), 0};
-    } else {
-        outcome = FinishPageOutput(&target);
-    }
-    if (outcome.status != OutputStatus::Done) {
-        ReportOutputFailure(output, outcome);
-        return false;
-    }
-    if (outcome.syncError != 0) ReportUnsynced(output, outcome);
+    if (outcome.status == OutputStatus::Unmeasured) return job.failure;
+    if (outcome.status != OutputStatus::Done) return OutputFailed(output, outcome);
+    RunFailure inputFailure;
+    outcome = WritePageFile(job, &target, &inputFailure);
+    if (inputFailure) return inputFailure;
+    if (outcome.status != OutputStatus::Done) return OutputFailed(output, outcome);
+    if (outcome.syncError != 0) WarnUnsynced(output, outcome);
     if (settings.messages) PrintMessage(stdout, "%s Wrote:   \"%s\"\n", PlatformProgressMark(), output);
-    return true;
+    return {};
 }
 
 // A long page goes to a pipe in wide writes, through the widest pipe the
@@ -205,122 +177,132 @@ bool WriteToFile(PageJob& job) {
 // known in time, so it keeps the usual chunks.
 std::size_t StandardOutputChunk(const PageJob& job) {
     constexpr std::int64_t kLongPage = std::int64_t{16} << 20;
-    if (KnownCount(job) < kLongPage) return kPageChunk;
+    if (KnownCount(*job.input) < kLongPage) return kPageChunk;
     // A quarter of a pipe widened to 1 MiB a write (about 350 KiB of text)
     // was fastest; writes of the whole width were slower.
     return std::max(kPageChunk, PlatformWidenStandardOutputPipe() / 4);
 }
 
-// `what` ("page", "run's messages") is what would go over the input.
-void ReportOutputOverInput(const char* shown, const char* what) {
-    PrintMessage(stderr, "ERROR: Standard output is the input file \"%s\", which the %s would "
-                 "overwrite\n", shown, what);
-}
-
 // A failure once the page has begun cannot take it back: it is reported, so
-// that what came out is never passed off as a page. Standard output that
-// appends to the input itself would feed the page back into the read; one
-// that writes over it ("1<>x.jpg") would replace the image by its page
-// without "/Y", as the same stream named as the output may not. The name
-// was asked before anything was written; the open input is asked again,
-// since the name may lead to another file by now.
-bool WriteStandardOutputPage(PageJob& job, StandardOutputSink& sink) {
-    const bool toInput =
-        job.input->page.file != nullptr && PlatformInputIsStandardOutput(job.input->page.file);
-    if (toInput && !PlatformStandardOutputAppends()) {
-        ReportOutputOverInput(job.input->shown, "page");
-        return false;
-    }
-    if (toInput && !LoadWhole(&job)) return false;
+// that what came out is never passed off as a page. A failed write is
+// reported with the stream's error, at the end of the run.
+RunFailure WriteToStandardOutput(PageJob& job, bool* lost) {
+    StandardOutputSink sink(FormTakesHtmlNames(job.settings->form));
     PageWritten written = WriteFrom(job, &sink, StandardOutputChunk(job));
-    if (written.sinkFailed || InputFailed(job, &written)) return false;
-    // A failed write is reported with the stream's error, at the end.
-    return sink.Write("\n", 1) && sink.Flush() && std::fflush(stdout) == 0 &&
-           std::ferror(stdout) == 0;
+    if (written.Complete() && !(sink.Write("\n", 1) && sink.Flush() && std::fflush(stdout) == 0 &&
+                                std::ferror(stdout) == 0)) {
+        written.sinkFailed = true;
+    }
+    *lost = sink.Lost();
+    if (written.sinkFailed) return Kind(FailureKind::PageLost);
+    return InputFailed(job, written);
 }
 
-bool WriteToStandardOutput(PageJob& job, bool* lost) {
-    StandardOutputSink sink(FormTakesHtmlNames(job.settings->form));
-    const bool written = WriteStandardOutputPage(job, sink);
-    *lost = sink.Lost();
-    return written;
+RunFailure ClipboardFailed(const std::string& reason) {
+    RunFailure failure;
+    failure.kind = FailureKind::Clipboard;
+    failure.detail = reason;
+    return failure;
 }
 
 // "/CLIP": the text standard output would get, on the clipboard instead.
 // Nothing is copied until the text is complete: a helper is started only
 // then, so an input that fails part way copies nothing.
-bool WriteToClipboard(PageJob& job, const ClipboardSession& session, const ClipboardPlan& plan) {
+RunFailure WriteToClipboard(PageJob& job, const ClipboardSession& session, const ClipboardPlan& plan) {
     ClipboardCopy copy(session, plan);
-    if (!copy.Start()) return false;
+    if (!copy.Start()) return ClipboardFailed(copy.Failure());
     PageWritten written = WriteFrom(job, copy.Sink(), kPageChunk);
     if (written.Complete() && !copy.Sink()->Write("\n", 1)) written.sinkFailed = true;
-    if (written.Complete()) return copy.Finish(!job.settings->messages);
+    if (written.Complete()) {
+        return copy.Finish(!job.settings->messages) ? RunFailure{} : ClipboardFailed(copy.Failure());
+    }
     if (written.sinkFailed) {
         copy.Fail();
-    } else {
-        copy.Abandon();
-        InputFailed(job, &written);
+        return ClipboardFailed(copy.Failure());
     }
-    return false;
+    copy.Abandon();
+    return InputFailed(job, written);
 }
 
-// "/CLIP" puts the text where standard output would: a file named beside
-// it is a mistake, refused before anything is read.
-bool ClipWithOutput(const RunSettings& settings) {
-    if (!settings.clip || settings.positionalCount < 2) return false;
-    PrintMessage(stderr, "ERROR: /CLIP copies to the clipboard: give no output file\n");
-    return true;
+// What the input's plan refuses or fails, as the one failure of the run.
+RunFailure PlanFailure(const RunSettings& settings, const RunInput& input) {
+    const InputPlan& plan = input.plan;
+    const InputFacts& facts = input.facts;
+    if (plan.step == InputStep::Fail) return InputFailure(facts.shown, plan.failure, facts.largest);
+    RunFailure failure = Kind(FailureKind::None);
+    failure.subject = facts.shown;
+    switch (plan.refusal) {
+        case InputRefusal::None: break;
+        case InputRefusal::UnsupportedType:
+            failure.kind = FailureKind::UnsupportedType;
+            failure.subject = plan.refusedType;
+            break;
+        case InputRefusal::StandardOutputOverInput:
+            failure.kind = FailureKind::StandardOutputOverInput;
+            failure.detail = plan.overMessages ? "run's messages" : "page";
+            break;
+        case InputRefusal::OverMost:
+            failure.kind = FailureKind::OverMost;
+            failure.count = plan.count;
+            failure.limit = settings.most;
+            break;
+    }
+    return failure;
 }
 
-// Standard output opened over the input without appending ("1<>x.jpg")
-// would take the run's messages, or the page, over the image before it is
-// read: refused before anything is written.
-bool StandardOutputOverInput(const RunSettings& settings) {
-    const bool used = settings.messages || (!settings.clip && OutputPath(settings) == nullptr);
-    const char* input = settings.positional[0];
-    const bool standard = std::strcmp(input, kStandardInputArgument) == 0;
-    if (!used || !PlatformStandardOutputOverwrites(standard ? nullptr : input)) return false;
-    ReportOutputOverInput(standard ? kStandardInputName : input,
-                          settings.messages ? "run's messages" : "page");
-    return true;
+// The input, learnt, decided and loaded: a failure where it gives no page.
+RunFailure PrepareInput(const RunSettings& settings, RunInput* input) {
+    if (input->plan.step == InputStep::Open) {
+        GatherInputContent(settings, input);
+        input->plan = PlanInput(input->facts, settings);
+    }
+    SayInputPlan(settings, input->facts, input->plan);
+    if (input->plan.step != InputStep::Convert) return PlanFailure(settings, *input);
+    return LoadInput(settings, input);
+}
+
+RunFailure DeliverPage(const RunSettings& settings, RunInput* input, const ClipboardSession& session,
+                     const ClipboardPlan& clip, bool* lost) {
+    PageJob job{&settings, input, {}};
+    if (settings.clip) return WriteToClipboard(job, session, clip);
+    if (OutputPath(settings) != nullptr) return WriteToFile(job);
+    return WriteToStandardOutput(job, lost);
+}
+
+RunFailure Convert(const RunSettings& settings, bool* lost) {
+    if (settings.positionalCount == 0) return Kind(FailureKind::NoInput);
+    // "/CLIP" puts the text where standard output would: a file named
+    // beside it is a mistake, refused before anything is read.
+    if (settings.clip && settings.positionalCount >= 2) return Kind(FailureKind::ClipWithOutput);
+    RunInput input;
+    GatherInputName(settings, settings.positional[0], &input);
+    input.plan = PlanInput(input.facts, settings);
+    // Said before anything is written: the banner would go over the image.
+    if (input.plan.refusal == InputRefusal::StandardOutputOverInput) {
+        return PlanFailure(settings, input);
+    }
+    // Where "/CLIP" copies to is known before the input is read: without a
+    // clipboard nothing is read.
+    ClipboardSession session;
+    ClipboardPlan clip;
+    if (settings.clip) {
+        session = GatherClipboardSession();
+        clip = PlanClipboard(session.facts, settings.form);
+        if (clip.method == ClipboardMethod::None) return ClipboardFailed(clip.refusal);
+    }
+    if (settings.messages) ShowBanner(kTitleBarColour, kPlainAttribute, 0);
+    const RunFailure failure = PrepareInput(settings, &input);
+    return failure ? failure : DeliverPage(settings, &input, session, clip, lost);
 }
 
 }  // namespace
 
 int RunConversion(const RunSettings& settings, bool* pageLost) {
     bool lost = false;
-    if (settings.positionalCount == 0) {
-        std::printf("ERROR: No input file - use Pixsling /? for help\n");
-        return kExitNoPage;
-    }
-    if (ClipWithOutput(settings) || StandardOutputOverInput(settings)) return kExitNoPage;
-    // Where "/CLIP" copies to is known before the input is read: without a
-    // clipboard nothing is read.
-    ClipboardSession session;
-    ClipboardPlan plan;
-    if (settings.clip) {
-        session = GatherClipboardSession();
-        plan = PlanClipboard(session.facts, settings.form);
-        if (plan.method == ClipboardMethod::None) {
-            ReportNoClipboard(plan);
-            return kExitNoPage;
-        }
-    }
-    if (settings.messages) ShowBanner(kTitleBarColour, kPlainAttribute, 0);
-    RunInput input;
-    bool written = PrepareInput(settings, settings.positional[0], &input);
-    if (!written) std::free(input.whole);
-    if (written) {
-        PageJob job{&settings, &input, input.whole, input.wholeCount};
-        input.whole = nullptr;
-        written = settings.clip                  ? WriteToClipboard(job, session, plan)
-                  : OutputPath(settings) != nullptr ? WriteToFile(job)
-                                                    : WriteToStandardOutput(job, &lost);
-        std::free(job.whole);
-    }
-    CloseInput(&input.page);
+    const RunFailure failure = Convert(settings, &lost);
+    ReportRunFailure(failure, settings.messages);
     if (pageLost != nullptr) *pageLost = lost;
-    return written ? kExitWritten : kExitNoPage;
+    return failure ? kExitNoPage : kExitWritten;
 }
 
 bool ReportLostStandardOutput(bool pageLost) {

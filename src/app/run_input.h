@@ -1,48 +1,34 @@
-// The input of one run, a named file or standard input: opened, checked
-// for its type, with the progress line and the messages of a refusal.
+// The input of one run, a named file or standard input, as it is carried
+// through the run: what was learnt of it, what was decided, the open input
+// and its first bytes, the page's texts, and the copy read whole where the
+// plan wants one.
 #pragma once
 
-#include <string>
+#include <cstdint>
 
-#include "app/command_line.h"
+#include "app/input_facts.h"
+#include "app/input_plan.h"
 #include "convert/file_data.h"
-#include "convert/image_signature.h"
-#include "convert/image_types.h"
 #include "convert/input_head.h"
 #include "convert/page_writer.h"
 
-// What messages and the page call standard input.
-constexpr char kStandardInputName[] = "(standard input)";
-
 struct RunInput {
-    const char* path = nullptr;   // as typed
-    const char* shown = nullptr;  // the path, or kStandardInputName
-    std::string pageName;         // `shown` as the page carries it
-    std::string pageAlt;          // "/ALT:" and "/CSS:" texts as the page carries them
-    std::string pageCssName;
-    bool standard = false;        // standard input
+    RunInput() = default;
+    RunInput(const RunInput&) = delete;
+    RunInput& operator=(const RunInput&) = delete;
+    ~RunInput();
+
+    InputFacts facts;
+    InputPlan plan;
     PageInput page;
     // The first bytes, read from every input before a page begins: they
     // give the type where the name gives none, the image's size, and show
     // an empty stream.
     InputHead head;
-    // The type read from the bytes: where the name gives none.
-    bool typeFromBytes = false;
-    SniffedType sniffed{nullptr, false};
-    // The type the bytes carry (null for none), and the size its header
-    // gives.
-    const ImageType* bytesType = nullptr;
-    ImageSize size;
     PageNames names;
-    // A stream read whole before its page (std::free releases it), and its
-    // length.
+    std::int32_t width = 0;  // the Base64 text's line width
+    // The input read whole, where it must be before its page (std::free
+    // releases it), and its length.
     unsigned char* whole = nullptr;
     std::int64_t wholeCount = 0;
-    std::int64_t largest = 0;  // the most bytes whose page fits its limit
 };
-
-// Opens the input that `path` names ("-" for standard input), checks its
-// type unless "/FORCE" is given, says what it reads and makes the page's
-// texts. False when it gives no page; every message is written by then.
-[[nodiscard]] bool PrepareInput(const RunSettings& settings, const char* path, RunInput* input);
-

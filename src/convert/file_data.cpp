@@ -85,7 +85,7 @@ LoadOutcome Admit(PlatformInputFile* file, std::int32_t limit, std::int64_t most
     std::uint64_t size = position < stamp.size ? stamp.size - position : 0;
     const bool limited = limit > 0 && static_cast<std::uint64_t>(limit) < size;
     if (limited) size = static_cast<std::uint64_t>(limit);
-    if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount))) {
+    if (most >= 0 && size > static_cast<std::uint64_t>(std::min(most, kLargestCount))) {
         return {LoadFailure::TooLarge, 0};
     }
     if (size == 0) return {LoadFailure::Empty, 0};

@@ -37,8 +37,8 @@ struct PageInput {
 };
 // Looks the file up and opens it: refused when missing, a folder, a
 // terminal, larger than `most` (before anything is read), unreadable or
-// empty. `limit` > 0 takes only the file's first bytes. A stream is opened
-// whatever it will hold.
+// empty. `limit` > 0 takes only the file's first bytes; `most` < 0 admits
+// a file of any size. A stream is opened whatever it will hold.
 [[nodiscard]] LoadOutcome OpenInput(const char* path, std::int32_t limit, std::int64_t most,
                                     PageInput* input);
 // Standard input, as OpenInput opens a file: a file redirected to it is

@@ -111,10 +111,10 @@ LoadOutcome ReadInputWhole(PageInput* input, const InputHead& head, std::int64_t
 }
 
 LoadOutcome ReadInputCopy(PageInput* input, const InputHead& head, std::int64_t most,
-                          unsigned char** bytes, std::int64_t* count) {
+                          unsigned char** bytes, std::int64_t* count, std::int64_t* taken) {
     unsigned char* block = nullptr;
     std::int64_t used = 0;
-    LoadOutcome read = ReadInputWhole(input, head, most, &block, &used);
+    LoadOutcome read = ReadInputWhole(input, head, most, &block, &used, taken);
     if (!input->stream) {
         const bool grown = read.failure == LoadFailure::TooLarge;
         const bool cut = read.failure == LoadFailure::None && used != input->size;

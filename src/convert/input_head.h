@@ -51,7 +51,8 @@ private:
 // The same, for a copy that stands in for the input while its page is
 // written: a file must be, when read, what it was when opened. One that grew
 // past `most`, ended short or was changed meanwhile is Changed; any other
-// failure (no memory, a failed read) is its own.
+// failure (no memory, a failed read) is its own. `taken` as for
+// ReadInputWhole: a stream's bytes read when it passed `most`.
 [[nodiscard]] LoadOutcome ReadInputCopy(PageInput* input, const InputHead& head,
                                         std::int64_t most, unsigned char** bytes,
-                                        std::int64_t* count);
+                                        std::int64_t* count, std::int64_t* taken = nullptr);

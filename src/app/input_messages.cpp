@@ -1,0 +1,59 @@
+#include "app/input_messages.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/messages.h"
+#include "convert/path_names.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The media type the page names from the input's name.
+std::string NamedMediaType(const InputFacts& facts) {
+    const std::size_t dots = facts.extension.find_first_not_of('.');
+    const std::string type = dots == std::string::npos ? "" : facts.extension.substr(dots);
+    const char* token = ImageTypeToken(type.c_str());
+    return std::string("image/") + (token != nullptr ? token : "");
+}
+
+const char* Article(const ImageType& type) {
+    const char first = type.name[0];
+    return first == 'A' || first == 'S' || first == 'I' ? "an" : "a";
+}
+
+void Warn(const InputFacts& facts, unsigned warnings) {
+    const char* shown = facts.shown;
+    if (warnings & kWarnCompressed) {
+        PrintMessage(stderr,
+                     "WARNING: \"%s\" is compressed (gzip), which under %s will show nothing in "
+                     "browsers\n",
+                     shown, NamedMediaType(facts).c_str());
+    }
+    const ImageType* bytes = facts.bytesType;
+    if (warnings & kWarnShowsNothing) {
+        PrintMessage(stderr,
+                     "WARNING: \"%s\" holds %s %s image, which under %s will show nothing in "
+                     "browsers\n",
+                     shown, Article(*bytes), bytes->name, NamedMediaType(facts).c_str());
+    }
+    if (warnings & kWarnOtherType) {
+        PrintMessage(stderr, "WARNING: \"%s\" holds %s %s image\n", shown, Article(*bytes),
+                     bytes->name);
+    }
+    if (warnings & kWarnNoSvgNamespace) {
+        PrintMessage(stderr,
+                     "WARNING: \"%s\" does not declare the SVG namespace "
+                     "(xmlns=\"http://www.w3.org/2000/svg\") and will show nothing in browsers\n",
+                     shown);
+    }
+}
+
+}  // namespace
+
+void SayInputPlan(const RunSettings& settings, const InputFacts& facts, const InputPlan& plan) {
+    if (plan.sayReading && settings.messages) {
+        PrintMessage(stdout, "%s Reading: \"%s\" ...\n", PlatformProgressMark(), facts.shown);
+    }
+    Warn(facts, plan.warnings);
+}
