@@ -48,8 +48,8 @@ mutate "an extension matched as a prefix" src/convert/image_types.cpp \
   'EqualIgnoringCase(extension, known, 0)' 'EqualIgnoringCase(extension, known, 4)' \
   conversion_e2e_test Conversion.AcceptedExtensions
 mutate "the size limit off by one" src/convert/file_data.cpp \
-  'if (size > static_cast<std::uint64_t>(std::min(most, kLargestCount)))' \
-  'if (size >= static_cast<std::uint64_t>(std::min(most, kLargestCount)))' \
+  '&& size > static_cast<std::uint64_t>(std::min(most, kLargestCount)))' \
+  '&& size >= static_cast<std::uint64_t>(std::min(most, kLargestCount)))' \
   convert_test OpenInput.TheLargestInputOpensAndOneByteMoreIsRefused
 mutate "no flush of standard output before a failed load's reason" src/app/messages.cpp \
   'if (stream != stdout) std::fflush(stdout);' '' \
@@ -218,9 +218,9 @@ mutate "a CSS class cut at the name's first dot" src/convert/page_writer.cpp \
 mutate "a short page encoded in place past the end of the output's buffer" src/app/page_sinks.cpp \
   'count <= kBufferSize - used_' 'count <= kBufferSize' \
   forms_e2e_test Forms.ALongAltTextBeforeAShortImage
-mutate "the SVG namespace judged only where a name gave the type" src/app/input_checks.cpp \
-  'if (IsSvg(input.bytesType) && FindSvgRoot(head, &root) &&' \
-  'if (!input.typeFromBytes && IsSvg(input.bytesType) && FindSvgRoot(head, &root) &&' \
+mutate "the SVG namespace judged only where a name gave the type" src/app/input_plan.cpp \
+  'if (IsSvgType(facts.bytesType) && facts.svgRoot == SvgRoot::Missing) {' \
+  'if (!facts.extension.empty() && IsSvgType(facts.bytesType) && facts.svgRoot == SvgRoot::Missing) {' \
   forms_e2e_test Forms.WarningsWhenTheNameLiesOrAnSvgWillNotShow
 
 mutate "a page's failed write to standard output, past its stream, not reported" \
@@ -252,17 +252,14 @@ mutate "standard input at an offset taken from its file's start" src/convert/fil
 mutate "a closed standard input read as the null device that holds its place" \
   src/platform/posix/input_files.cpp 'if (WasClosedAtStart(STDIN_FILENO)) return' 'if (false) return' \
   stdin_e2e_test StandardInput.AClosedStandardInputSaysSo
-mutate "a too-large input refused before its type sets its limit" src/app/run_input.cpp \
-  'return *tooLarge ? Open(input, static_cast<std::int32_t>(kSignatureBytes)) : whole;' 'return whole;' \
+mutate "a too-large input refused before its type sets its limit" src/app/input_gathering.cpp \
+  'return OpenInput(facts.path, 0, -1, page);' 'return OpenInput(facts.path, 0, 2147483647, page);' \
   stdin_e2e_test StandardInput.ATooLargeInputQuotesItsOwnLimit
-mutate "an input without an extension that cannot be opened refused for its type" src/app/run_input.cpp \
-  'LoadOutcome outcome = OpenForType(input, &tooLarge);' \
-  'LoadOutcome outcome = OpenForType(input, &tooLarge);
-    if (outcome.failure != LoadFailure::None && !input->standard && !settings.force) {
-        return RefuseType(settings, "");
-    }' \
+mutate "an input without an extension that cannot be opened refused for its type" src/app/input_plan.cpp \
+  'if (facts.extension.empty() && opened && !settings.force' \
+  'if (facts.extension.empty() && !settings.force' \
   stdin_e2e_test StandardInput.AnUnreadableInputWithoutExtensionSaysWhy
-mutate "a page shown on a terminal with its name's control characters" src/app/run_input.cpp \
+mutate "a page shown on a terminal with its name's control characters" src/app/input_gathering.cpp \
   '== nullptr && PlatformIsTerminal(stdout);' '== nullptr && !PlatformIsTerminal(stdout);' \
   conventions_term_test Conventions.ControlCharactersInANameNeverDriveTheTerminalFromThePage
 mutate "an in-place write begun before its input is read whole" src/app/conversion_run.cpp \
@@ -271,8 +268,8 @@ mutate "an in-place write begun before its input is read whole" src/app/conversi
 mutate "a standard stream that is the input written as the target" src/app/output_policy.cpp \
   'if (!facts.file.appends) return Refused(OutputRefusal::TheInput);' '' \
   safety_table_test "$row/StandardInputNamedAsTheTarget"
-mutate "standard output appending to standard input's file while it is read" src/app/conversion_run.cpp \
-  'job.input->page.file != nullptr && PlatformInputIsStandardOutput(job.input->page.file);' 'false;' \
+mutate "standard output appending to standard input's file while it is read" src/app/input_gathering.cpp \
+  '= pageThere && PlatformInputIsStandardOutput(input->page.file);' '= pageThere && false;' \
   safety_table_test "$row/StandardOutputAppendsToStandardInput"
 mutate "standard output's file written in place" src/app/output_policy.cpp \
   'const bool inPlaceAllowed = !file.standardOutput && !file.standardOutputUnknown;' \
@@ -309,7 +306,7 @@ mutate "an entry that came meanwhile refused despite /Y" src/app/page_output.cpp
   safety_table_test "$row/AnEntryThatAppearsMeanwhileWithY"
 # "/CLIP": nothing half copied, nothing too large sent, offsets exact.
 mutate "a helper given the text so far when the input fails" src/app/conversion_run.cpp \
-  '        copy.Abandon();' '        copy.Finish(true);' \
+  '    copy.Abandon();' '    copy.Finish(true);' \
   file_faults_test FileFaults.AReadFailingPartWayCopiesNothing
 mutate "the terminal's clipboard without its limit" src/app/clipboard_plan.cpp \
   'plan.most = kTerminalClipboardMost;' 'plan.most = 0;' \
@@ -325,16 +322,16 @@ mutate "spaces left bare in a URI that nothing quotes" src/convert/svg_text.cpp 
 mutate "a /MAX value with a stray suffix taken as a count" src/app/command_line.cpp \
   '        default: return false;' '        default: break;' \
   command_line_test ReadArguments.MostIsAPlainCountOrRefused
-mutate "the alt text given reaching a terminal raw" src/app/run_input.cpp \
-  'if (settings.alt != nullptr) input->pageAlt = shown(settings.alt);' \
-  'if (settings.alt != nullptr) input->pageAlt = settings.alt;' \
+mutate "the alt text given reaching a terminal raw" src/app/input_gathering.cpp \
+  'if (settings.alt != nullptr) facts->pageAlt = shown(settings.alt);' \
+  'if (settings.alt != nullptr) facts->pageAlt = settings.alt;' \
   conventions_term_test Conventions.ControlCharactersInGivenTextsNeverDriveTheTerminal
 mutate "a copy read whole never checked for a change" src/convert/input_head.cpp \
   'if (read.failure == LoadFailure::None) read = ConfirmUnchanged(*input);' '' \
   file_faults_test FileFaults.AFileRewrittenWhileItWasReadGivesNoPage
-mutate "standard output over the input given the run's messages" src/app/conversion_run.cpp \
-  'if (!used || !PlatformStandardOutputOverwrites(standard ? nullptr : input)) return false;' \
-  'if (!used || standard || !standard) return false;' \
+mutate "standard output over the input given the run's messages" src/app/input_gathering.cpp \
+  'return used && PlatformStandardOutputOverwrites(facts.standard ? nullptr : facts.path);' \
+  'return used && facts.standard && !facts.standard;' \
   safety_table_test "$row/StandardOutputTakingMessagesIsTheInput"
 mutate "a link planted by a missing target's name followed" src/app/page_output.cpp \
   'PlatformExamineTarget(output->path, NeverFollowLink, &now)' \

@@ -88,6 +88,7 @@ LoadOutcome ReadInputWhole(PageInput* input, const InputHead& head, std::int64_t
     LoadOutcome outcome;
     if (!Grow(&block, &capacity, used + kStep)) outcome.failure = LoadFailure::NoMemory;
     if (block != nullptr) std::memcpy(block, head.bytes, head.count);
+    if (static_cast<std::int64_t>(used) > most) outcome.failure = LoadFailure::TooLarge;
     for (bool ended = head.ended; outcome.failure == LoadFailure::None && !ended;) {
         std::size_t got = 0;
         const PlatformResult read = ReadUpTo(input->file, block + used, kStep, &got);
