@@ -12,7 +12,7 @@ enum class OutputStatus {
     Exists,      // an entry is there and "/Y" was not given (or one came meanwhile)
     Refused,     // the policy sends no page there
     Failed,      // a step failed; `error` is the system's reason
-    Unmeasured,  // the input, to be read whole first, failed and said why
+    Unmeasured,  // the input, to be read whole first, failed: the measure holds why
 };
 
 // The page's input as the output sees it: the file it reads, while it is
@@ -23,7 +23,7 @@ public:
     // The open input, or null when there is none to compare (read already).
     virtual PlatformInputFile* Input() = 0;
     // Reads the input whole and closes it; false when that failed, and the
-    // measure has then reported why.
+    // measure then holds why, for the run to say.
     [[nodiscard]] virtual bool ReadWhole() = 0;
     // The page's size once the input's length is known (reading it whole
     // where it is not); false as for ReadWhole.

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "convert/image_types.h"
 #include "convert/text_ops.h"
@@ -50,9 +49,14 @@ char* GetImageType(const char* path) {
     return extension != nullptr ? StripLeadingChar(extension, '.') : nullptr;
 }
 
+// Every known extension is short: a longer type is none of them, and the
+// look-up takes no memory, so that nothing here can fail or throw.
 const char* ImageTypeToken(const char* type) {
     if (type == nullptr) return nullptr;
-    const ImageType* known = ImageTypeOfExtension(("." + std::string(type)).c_str());
+    char extension[16] = ".";
+    if (std::strlen(type) >= sizeof extension - 1) return type;
+    std::memcpy(extension + 1, type, std::strlen(type) + 1);
+    const ImageType* known = ImageTypeOfExtension(extension);
     return known != nullptr && known->pageToken != nullptr ? known->pageToken : type;
 }
 
