@@ -252,11 +252,15 @@ RunFailure PlanFailure(const RunSettings& settings, const RunInput& input) {
 
 // The input, learnt, decided and loaded: a failure where it gives no page.
 RunFailure PrepareInput(const RunSettings& settings, RunInput* input) {
+    bool readingSaid = false;
     if (input->plan.step == InputStep::Open) {
+        // Said before the open, which may wait (a FIFO waits for its writer).
+        SayInputPlan(settings, input->facts, input->plan);
+        readingSaid = input->plan.sayReading;
         GatherInputContent(settings, input);
         input->plan = PlanInput(input->facts, settings);
     }
-    SayInputPlan(settings, input->facts, input->plan);
+    SayInputPlan(settings, input->facts, input->plan, readingSaid);
     if (input->plan.step != InputStep::Convert) return PlanFailure(settings, *input);
     return LoadInput(settings, input);
 }

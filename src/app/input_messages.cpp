@@ -51,8 +51,9 @@ void Warn(const InputFacts& facts, unsigned warnings) {
 
 }  // namespace
 
-void SayInputPlan(const RunSettings& settings, const InputFacts& facts, const InputPlan& plan) {
-    if (plan.sayReading && settings.messages) {
+void SayInputPlan(const RunSettings& settings, const InputFacts& facts, const InputPlan& plan,
+                  bool readingSaid) {
+    if (plan.sayReading && !readingSaid && settings.messages) {
         PrintMessage(stdout, "%s Reading: \"%s\" ...\n", PlatformProgressMark(), facts.shown);
     }
     Warn(facts, plan.warnings);

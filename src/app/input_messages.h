@@ -6,4 +6,6 @@
 #include "app/input_facts.h"
 #include "app/input_plan.h"
 
-void SayInputPlan(const RunSettings& settings, const InputFacts& facts, const InputPlan& plan);
+// `readingSaid`: "Reading:" was said before the input was opened.
+void SayInputPlan(const RunSettings& settings, const InputFacts& facts, const InputPlan& plan,
+                  bool readingSaid = false);

@@ -148,6 +148,10 @@ InputPlan PlanInput(const InputFacts& facts, const RunSettings& settings) {
     if (TypeRefusedByName(facts, settings)) {
         return Refused(InputRefusal::UnsupportedType, facts.extension);
     }
-    if (!facts.looked) return plan;
+    if (!facts.looked) {
+        // A type the name gives is accepted before the input is opened.
+        plan.sayReading = !facts.extension.empty();
+        return plan;
+    }
     return PlanLooked(facts, settings);
 }

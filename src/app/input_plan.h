@@ -50,7 +50,8 @@ struct InputPlan {
     LoadOutcome failure;
     // The input's count that passes "/MAX", where it is known beforehand.
     std::int64_t count = 0;
-    // "Reading:" is said: once the input's type is accepted.
+    // "Reading:" is said: once the input's type is accepted, by its name
+    // before the input is opened.
     bool sayReading = false;
     unsigned warnings = 0;
     WholeRead whole = WholeRead::No;

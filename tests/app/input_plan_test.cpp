@@ -109,16 +109,17 @@ std::vector<Row> Rows() {
     return {
         // The name alone decides what it can: an unsupported extension is
         // refused before anything is opened, and only then.
-        {"a supported name is opened", jpg, plain, Step::Open, Refusal::None, Failure::None, false, 0, Whole::No},
+        {"a supported name is opened", jpg, plain, Step::Open, Refusal::None, Failure::None, true, 0, Whole::No},
         {"an unsupported name is refused unopened", pcx, plain, Step::Refuse, Refusal::UnsupportedType, Failure::None, false, 0, Whole::No},
-        {"/FORCE opens it", pcx, Given(kForce), Step::Open, Refusal::None, Failure::None, false, 0, Whole::No},
+        {"/FORCE opens it", pcx, Given(kForce), Step::Open, Refusal::None, Failure::None, true, 0, Whole::No},
+        {"a nameless input is opened first", bare, plain, Step::Open, Refusal::None, Failure::None, false, 0, Whole::No},
         {"a name without memory for its extension", With(jpg, [](InputFacts* f) { f->nameReadable = false; }), plain,
          Step::Fail, Refusal::None, Failure::NoMemory, false, 0, Whole::No},
         // Standard output over the input takes the messages, else the page.
         {"messages over the input", With(jpg, kOverwritten), plain, Step::Refuse, Refusal::StandardOutputOverInput, Failure::None, false, 0, Whole::No},
         {"the page over the input", With(jpg, kOverwritten), Given(kQuiet), Step::Refuse, Refusal::StandardOutputOverInput, Failure::None, false, 0, Whole::No},
-        {"nothing goes there", With(jpg, kOverwritten), Given(kQuietClip), Step::Open, Refusal::None, Failure::None, false, 0, Whole::No},
-        {"a quiet page to a file", With(jpg, kOverwritten), Given(kQuiet, {"in", "o.htm"}), Step::Open, Refusal::None, Failure::None, false, 0, Whole::No},
+        {"nothing goes there", With(jpg, kOverwritten), Given(kQuietClip), Step::Open, Refusal::None, Failure::None, true, 0, Whole::No},
+        {"a quiet page to a file", With(jpg, kOverwritten), Given(kQuiet, {"in", "o.htm"}), Step::Open, Refusal::None, Failure::None, true, 0, Whole::No},
         // Opened: the bytes tell what the name did not.
         {"a JPEG", Looked(jpg, 500, ".jpg"), plain, Step::Convert, Refusal::None, Failure::None, true, 0, Whole::No},
         {"no extension, unsupported bytes", Looked(bare, 500, ""), plain, Step::Refuse, Refusal::UnsupportedType, Failure::None, false, 0, Whole::No},
