@@ -325,14 +325,18 @@ TEST_F(Conversion, LostStandardOutputIsReported) {
         std::string reason;
     };
     const std::vector<Lost> targets =
-        kUnderWine ? std::vector<Lost>{{StdoutTarget::DevFull, "There is not enough space on the disk."},
-                                       {StdoutTarget::ClosedPipe, "The pipe has been ended."}}
-                   : std::vector<Lost>{{StdoutTarget::DevFull, "No space left on device"},
-                                       {StdoutTarget::ClosedPipe, "Broken pipe"}};
+        kUnderWine ? std::vector<Lost>{{StdoutTarget::DevFull, ": Disk full."},
+                                       {StdoutTarget::ClosedPipe, ": Pipe not connected."}}
+                   : std::vector<Lost>{{StdoutTarget::DevFull, ": No space left on device"},
+                                       {StdoutTarget::ClosedPipe, ": Broken pipe"}};
     for (const std::vector<std::string>& arguments : commands) {
         for (const Lost& lost : targets) {
             const ProcessResult run = Run(arguments, lost.target);
-            EXPECT_EQ(run.err, Stdout("ERROR: Cannot write to standard output: " + lost.reason + "\n"))
+            // Windows' C runtime writes each printf through at once, and
+            // keeps no reason for the report of messages alone.
+            const bool messagesAlone = arguments.size() > 2;
+            const std::string reason = kUnderWine && messagesAlone ? "" : lost.reason;
+            EXPECT_EQ(run.err, Stdout("ERROR: Cannot write to standard output" + reason + "\n"))
                 << arguments[0];
             EXPECT_EQ(run.exitCode, 2) << arguments[0];
             EXPECT_EQ(run.signal, 0) << arguments[0];
