@@ -224,7 +224,10 @@ mutate "the SVG namespace judged only where a name gave the type" src/app/input_
   forms_e2e_test Forms.WarningsWhenTheNameLiesOrAnSvgWillNotShow
 
 mutate "a page's failed write to standard output, past its stream, not reported" \
-  src/app/conversion_run.cpp ' && !pageLost)' ' && !(pageLost && false))' \
+  src/app/conversion_run.cpp 'PlatformResult lost = page;' 'PlatformResult lost = {page.ok || true, page.error};' \
+  conversion_e2e_test Conversion.LostStandardOutputIsReported
+mutate "the reason of the stream's failed flush before the page not kept" src/app/page_sinks.cpp \
+  'return Fail({false, PlatformLastError()});' 'return Fail({false, 0});' \
   conversion_e2e_test Conversion.LostStandardOutputIsReported
 mutate "standard descriptors closed at start not found" src/platform/posix/held_descriptors.cpp \
   '(standard[descriptor].revents & POLLNVAL) != 0' 'false' \

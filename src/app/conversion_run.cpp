@@ -309,8 +309,22 @@ int RunConversion(const RunSettings& settings, bool* pageLost) {
     return failure ? kExitNoPage : kExitWritten;
 }
 
-bool ReportLostStandardOutput(bool pageLost) {
-    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && !pageLost) return false;
-    std::fprintf(stderr, "ERROR: Cannot write to standard output\n");
+// The first failure is the one reported: the page's, met before this last
+// flush, else the stream's, its reason asked at once after the flush. A
+// stream that failed at a flush no step saw has no reason left to tell.
+bool ReportLostStandardOutput(PlatformResult page) {
+    PlatformResult lost = page;
+    if (std::fflush(stdout) != 0) {
+        const unsigned long error = PlatformLastError();
+        if (lost.ok) lost = {false, error};
+    }
+    if (lost.ok && std::ferror(stdout) != 0) lost = {false, 0};
+    if (lost.ok) return false;
+    const std::string reason = lost.error != 0 ? PlatformErrorText(lost.error) : std::string();
+    if (reason.empty()) {
+        PrintMessage(stderr, "ERROR: Cannot write to standard output\n");
+    } else {
+        PrintMessage(stderr, "ERROR: Cannot write to standard output: %s\n", reason.c_str());
+    }
     return true;
 }

@@ -4,6 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+PlatformResult firstStandardOutputFailure = {true, 0};
+
+}  // namespace
+
 BufferedSink::~BufferedSink() { std::free(buffer_); }
 
 bool BufferedSink::HasBuffer() {
@@ -41,12 +47,20 @@ bool OutputFileSink::Put(const char* bytes, std::size_t count) {
 
 // The stream's own buffer would copy every byte once more and split large
 // writes in two; whatever it holds (a progress line) goes first.
+// A failed flush's reason is asked at once, before any other call.
 bool StandardOutputSink::Put(const char* bytes, std::size_t count) {
     if (!started_) {
         started_ = true;
-        if (std::fflush(stdout) != 0) return false;
+        if (std::fflush(stdout) != 0) return Fail({false, PlatformLastError()});
     }
-    if (PlatformWriteStandardOutput(bytes, count, htmlNames_)) return true;
-    lost_ = true;
+    const PlatformResult written = PlatformWriteStandardOutput(bytes, count, htmlNames_);
+    return written.ok || Fail(written);
+}
+
+bool StandardOutputSink::Fail(PlatformResult failure) {
+    if (result_.ok) result_ = failure;
+    if (firstStandardOutputFailure.ok) firstStandardOutputFailure = failure;
     return false;
 }
+
+PlatformResult StandardOutputPageResult() { return firstStandardOutputFailure; }

@@ -59,13 +59,21 @@ public:
     explicit StandardOutputSink(bool htmlNames) : htmlNames_(htmlNames) {}
     // True once a write has failed: the page passes the stream by, so the
     // stream's error state does not show it.
-    bool Lost() const { return lost_; }
+    bool Lost() const { return !result_.ok; }
 
 protected:
     bool Put(const char* bytes, std::size_t count) override;
 
 private:
+    bool Fail(PlatformResult failure);
+
     bool htmlNames_;
     bool started_ = false;
-    bool lost_ = false;
+    PlatformResult result_ = {true, 0};
 };
+
+// The first failure of any page's write to standard output in this run,
+// with the system's reason, for the run's one report of lost output. Kept
+// for the whole process, as the stream keeps its error state: standard
+// output is the process's, and the sink that met it is gone by the report.
+PlatformResult StandardOutputPageResult();

@@ -52,7 +52,8 @@ void SetToolTitle() {
     if (output == PlatformInvalidHandle()) return;
     char title[kCaptionLimit + 1] = {};
     std::snprintf(title, sizeof title, "%s", kToolName);
-    PlatformSetTitle(output, title);
+    // No title, no window to find by it.
+    if (!PlatformSetTitle(output, title).ok) return;
     PlatformSleep(20);
     PlatformClearWindowIcons(title);
 }

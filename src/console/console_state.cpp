@@ -18,15 +18,13 @@ bool ColoursWanted() {
     return noColour == nullptr || noColour[0] == '\0';
 }
 
-int SetTextAttribute(std::int32_t attribute) {
+PlatformResult SetTextAttribute(std::int32_t attribute) {
     // The handle is fetched even when no colour goes out: the screen
     // functions rely on it.
     if (ConsoleState.OutputHandle == nullptr) ConsoleState.OutputHandle = PlatformStdOutput();
-    if (!ColoursWanted()) return 0;
+    if (!ColoursWanted()) return {true, 0};
     return PlatformSetAttribute(ConsoleState.OutputHandle,
-                                static_cast<std::uint16_t>(attribute & 0xFFFF))
-               ? 1
-               : 0;
+                                static_cast<std::uint16_t>(attribute & 0xFFFF));
 }
 
-int ResetTextAttribute() { return SetTextAttribute(kPlainAttribute); }
+PlatformResult ResetTextAttribute() { return SetTextAttribute(kPlainAttribute); }

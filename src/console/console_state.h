@@ -21,6 +21,6 @@ PlatformHandle InitConsole();
 bool ColoursWanted();
 // Colours what is written next, by either output path. Fetches the output
 // handle alone when none is held yet; fails on output that is no console,
-// and changes nothing when colours are not wanted.
-int SetTextAttribute(std::int32_t attribute);
-int ResetTextAttribute();
+// and changes nothing (ok) when colours are not wanted.
+PlatformResult SetTextAttribute(std::int32_t attribute);
+PlatformResult ResetTextAttribute();

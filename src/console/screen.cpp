@@ -9,11 +9,11 @@ namespace {
 constexpr std::int16_t kDefaultColumns = 80;
 constexpr std::int16_t kDefaultRows = 24;
 
-bool ReadScreen(PlatformScreen* screen) {
+PlatformResult ReadScreen(PlatformScreen* screen) {
     return PlatformReadScreen(ConsoleState.OutputHandle, screen);
 }
 
-bool ReadCursor(int* column, int* row) {
+PlatformResult ReadCursor(int* column, int* row) {
     return PlatformReadCursor(ConsoleState.OutputHandle, column, row);
 }
 
@@ -21,32 +21,31 @@ bool ReadCursor(int* column, int* row) {
 
 std::int16_t GetWindowColumns() {
     PlatformScreen screen{};
-    if (!ReadScreen(&screen)) return kDefaultColumns;
+    if (!ReadScreen(&screen).ok) return kDefaultColumns;
     return static_cast<std::int16_t>(screen.windowRight - screen.windowLeft + 1);
 }
 
 std::int16_t GetWindowRows() {
     PlatformScreen screen{};
-    if (!ReadScreen(&screen)) return kDefaultRows;
+    if (!ReadScreen(&screen).ok) return kDefaultRows;
     return static_cast<std::int16_t>(screen.windowBottom - screen.windowTop + 1);
 }
 
 std::int32_t GetCursorColumn() {
     int column = 0, row = 0;
-    return ReadCursor(&column, &row) ? column + 1 : 0;
+    return ReadCursor(&column, &row).ok ? column + 1 : 0;
 }
 
 std::int32_t GetCursorRow() {
     int column = 0, row = 0;
-    return ReadCursor(&column, &row) ? row + 1 : 0;
+    return ReadCursor(&column, &row).ok ? row + 1 : 0;
 }
 
-void GotoXY(std::int32_t column, std::int32_t row) {
+PlatformResult GotoXY(std::int32_t column, std::int32_t row) {
     const std::int32_t x = column > 0 ? column - 1 : 0;
     const std::int32_t y = row > 0 ? row - 1 : 0;
-    if (ConsoleState.OutputHandle == PlatformInvalidHandle()) return;
-    PlatformMoveCursor(ConsoleState.OutputHandle, static_cast<std::int16_t>(x),
-                       static_cast<std::int16_t>(y));
+    return PlatformMoveCursor(ConsoleState.OutputHandle, static_cast<std::int16_t>(x),
+                              static_cast<std::int16_t>(y));
 }
 
 std::int32_t GetScreenInfo(ScreenInfo* info) {
@@ -54,7 +53,7 @@ std::int32_t GetScreenInfo(ScreenInfo* info) {
     if (ConsoleState.Opened == 0) InitConsole();
     PlatformScreen screen{};
     int column = 0, row = 0;
-    if (!ReadScreen(&screen) || !ReadCursor(&column, &row)) return 0;
+    if (!ReadScreen(&screen).ok || !ReadCursor(&column, &row).ok) return 0;
     info->WindowLeft = static_cast<std::uint8_t>(screen.windowLeft);
     info->WindowTop = static_cast<std::uint8_t>(screen.windowTop);
     info->WindowRight = static_cast<std::uint8_t>(screen.windowRight);
@@ -69,13 +68,18 @@ std::int32_t GetScreenInfo(ScreenInfo* info) {
     return 1;
 }
 
-void ClearScreen(char fill) {
+PlatformResult ClearScreen(char fill) {
     PlatformScreen screen{};
-    if (!ReadScreen(&screen)) return;
+    const PlatformResult read = ReadScreen(&screen);
+    if (!read.ok) return read;
     const auto cells = static_cast<std::uint32_t>(screen.bufferColumns) *
                        static_cast<std::uint32_t>(screen.bufferRows);
-    PlatformFillScreen(ConsoleState.OutputHandle, fill, screen.attribute, cells);
-    PlatformMoveCursor(ConsoleState.OutputHandle, 0, 0);
+    const PlatformResult filled =
+        PlatformFillScreen(ConsoleState.OutputHandle, fill, screen.attribute, cells);
+    // The cursor goes home even when the fill failed: the page drawn next
+    // starts there either way.
+    const PlatformResult moved = PlatformMoveCursor(ConsoleState.OutputHandle, 0, 0);
+    return filled.ok ? moved : filled;
 }
 
 void ClearToEndOfLine(char fill) {

@@ -10,7 +10,9 @@ constexpr std::int32_t kBrightWhite = 0x0F;
 }  // namespace
 
 void DrawTitleBar(const char* text, std::int32_t barColour, std::int32_t textAttribute) {
-    SetTextAttribute(barColour | kBrightWhite);
+    // Output that is no console refuses the colours and takes the text
+    // plainly; the text's own write shows whether it was lost.
+    static_cast<void>(SetTextAttribute(barColour | kBrightWhite));
     StreamPrintf("%-*s", static_cast<int>(kTitleBarWidth), text);
-    SetTextAttribute(textAttribute);
+    static_cast<void>(SetTextAttribute(textAttribute));
 }

@@ -11,6 +11,10 @@
 #include "platform/key_codes.h"
 #include "platform/platform.h"
 
+// The colours and the cursor are the console's extras: output that is no
+// console refuses them and takes the lines plainly, and a lost write of the
+// lines themselves ends the viewer. Their outcomes are let go.
+
 namespace {
 
 const char kMorePrompt[] = "-- More (PgUp, PgDn, Home, End, Esc quits) --";
@@ -49,9 +53,9 @@ std::int32_t PagePrompt(std::int32_t line, std::int32_t linesPerScreen, std::int
     const int key = PromptKey(kMorePrompt, 1);
     if (key == kPromptLost) return kLost;
     const std::int32_t promptRow = GetCursorRow() - 1;
-    GotoXY(GetCursorColumn(), promptRow);
+    static_cast<void>(GotoXY(GetCursorColumn(), promptRow));
     ClearToEndOfLine(' ');
-    GotoXY(1, promptRow);
+    static_cast<void>(GotoXY(1, promptRow));
     StreamPrintf("\r");
     if (key == kKeyEscape) {
         CloseOnThisRow();
@@ -67,16 +71,16 @@ std::int32_t PagePrompt(std::int32_t line, std::int32_t linesPerScreen, std::int
         case kKeyDown.plain: case kKeyPageDown.plain: break;
         default: return next;
     }
-    ClearScreen(' ');
+    static_cast<void>(ClearScreen(' '));
     return next;
 }
 
 // Shows the end prompt; gives kClosed for Esc, kLost when the prompt could
 // not be written, else the line where the next pass starts.
 std::int32_t EndPrompt(std::int32_t firstLine, std::int32_t linesPerScreen, std::int32_t count) {
-    SetTextAttribute(kEndPromptAttribute);
+    static_cast<void>(SetTextAttribute(kEndPromptAttribute));
     StreamPrintf("%s", kEndPrompt);
-    ResetTextAttribute();
+    static_cast<void>(ResetTextAttribute());
     ClearToEndOfLine(' ');
     StreamFlush();
     if (OutputLost()) return kLost;
@@ -92,8 +96,8 @@ std::int32_t EndPrompt(std::int32_t firstLine, std::int32_t linesPerScreen, std:
         }
         if (code == kKeyHome.plain) firstLine = 0;
     }
-    ResetTextAttribute();
-    ClearScreen(' ');
+    static_cast<void>(ResetTextAttribute());
+    static_cast<void>(ClearScreen(' '));
     return firstLine;
 }
 
@@ -102,8 +106,8 @@ std::int32_t EndPrompt(std::int32_t firstLine, std::int32_t linesPerScreen, std:
 int PageText(const char* const* lines, std::int32_t count, std::int32_t titleAttribute) {
     if (lines == nullptr || lines[0] == nullptr) return 0;
     std::int32_t rows = GetWindowRows();
-    ResetTextAttribute();
-    ClearScreen(' ');
+    static_cast<void>(ResetTextAttribute());
+    static_cast<void>(ClearScreen(' '));
     std::int32_t firstLine = 0;
     std::int32_t linesPerScreen = LinesPerScreen(rows, count);
     while (firstLine >= 0) {

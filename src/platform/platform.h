@@ -13,9 +13,10 @@
 
 using PlatformHandle = void*;
 
-// A step's outcome with the system's reason: every call whose failure the
-// user is told of returns one, so that no reason is read back from the
-// system later, after other calls may have changed it.
+// A step's outcome with the system's reason, so that no reason is read back
+// from the system later, after other calls may have changed it. The rule for
+// every function below: a step that can fail returns a PlatformResult; a
+// question (is this a terminal, is a key waiting) returns bool, its answer.
 struct [[nodiscard]] PlatformResult {
     bool ok;
     unsigned long error;  // the system's reason when not ok
@@ -56,12 +57,11 @@ void PlatformWriteText(std::FILE* stream, const char* text);
 // control characters it is sent.
 bool PlatformIsTerminal(std::FILE* stream);
 // Writes all the bytes to standard output past its stream, whose buffer
-// must be empty, in the mode the platform opened it in; false when a write
-// fails. The names in the bytes are in those PlatformHtmlName gives where
+// must be empty, in the mode the platform opened it in. The names in the bytes are in those PlatformHtmlName gives where
 // `htmlNames` (the page, the img element, the URI), in UTF-8 elsewhere: a
 // console is given the characters they stand for, a file or a pipe the
 // bytes.
-bool PlatformWriteStandardOutput(const char* bytes, std::size_t count, bool htmlNames);
+PlatformResult PlatformWriteStandardOutput(const char* bytes, std::size_t count, bool htmlNames);
 // How many bytes standard output takes at once without waiting for its
 // reader: a pipe's capacity, widened first where the system allows, so that
 // a long page goes in fewer writes and wakes its reader less often; 0 when
@@ -78,7 +78,7 @@ void PlatformAllocConsole();
 // Writes the bytes straight to the handle, past the standard output stream.
 PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count);
 // Fails, writing nothing, when the handle is no console.
-bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute);
+PlatformResult PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute);
 
 // Geometry in 0-based buffer cells; the window rectangle is inclusive.
 struct PlatformScreen {
@@ -91,16 +91,16 @@ struct PlatformScreen {
     int windowBottom;
 };
 // Fails on a null handle or a handle that is no console.
-bool PlatformReadScreen(PlatformHandle handle, PlatformScreen* screen);
+PlatformResult PlatformReadScreen(PlatformHandle handle, PlatformScreen* screen);
 // The cursor's 0-based cell; asked apart since a terminal has to be asked
 // and has to answer.
-bool PlatformReadCursor(PlatformHandle handle, int* column, int* row);
+PlatformResult PlatformReadCursor(PlatformHandle handle, int* column, int* row);
 // Refused when the cell lies outside the buffer.
-bool PlatformMoveCursor(PlatformHandle handle, int column, int row);
+PlatformResult PlatformMoveCursor(PlatformHandle handle, int column, int row);
 // Writes `fill` in `attribute` into `cells` cells from the top left corner.
-bool PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribute,
-                        std::uint32_t cells);
-bool PlatformSetTitle(PlatformHandle handle, const char* title);
+PlatformResult PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribute,
+                                  std::uint32_t cells);
+PlatformResult PlatformSetTitle(PlatformHandle handle, const char* title);
 // Clears the small and big icons of the console window that bears `title`.
 void PlatformClearWindowIcons(const char* title);
 // Waits until the user has seen the message.

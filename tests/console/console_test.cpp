@@ -20,13 +20,13 @@ TEST_F(Console, DefaultsBeforeAnyHandleIsFetched) {
     EXPECT_EQ(GetCursorColumn(), 0);
     EXPECT_EQ(GetCursorRow(), 0);
     Fake().cursorColumn = 5;
-    GotoXY(1, 1);
+    EXPECT_FALSE(GotoXY(1, 1).ok);
     EXPECT_EQ(Fake().cursorColumn, 5);
     EXPECT_EQ(Fake().stdOutputCalls, 0);
 }
 
 TEST_F(Console, AttributeAloneFetchesTheHandleWithoutOpening) {
-    SetTextAttribute(0x4F);
+    EXPECT_TRUE(SetTextAttribute(0x4F).ok);
     EXPECT_EQ(Fake().attribute, 0x4F);
     EXPECT_NE(ConsoleState.OutputHandle, nullptr);
     EXPECT_EQ(ConsoleState.Opened, 0);
@@ -34,7 +34,7 @@ TEST_F(Console, AttributeAloneFetchesTheHandleWithoutOpening) {
     EXPECT_EQ(Fake().allocConsoleCalls, 0);
     EXPECT_EQ(Fake().WindowRow(0), "x");
     EXPECT_EQ(Fake().Cell(0, 0).attribute, 0x4F);
-    ResetTextAttribute();
+    EXPECT_TRUE(ResetTextAttribute().ok);
     EXPECT_EQ(Fake().attribute, 0x07);
 }
 
@@ -134,11 +134,11 @@ TEST_F(Console, ScreenInfoOpensTheStateAndFailsWithoutAConsole) {
 }
 
 TEST_F(Console, ClearScreenFillsTheWholeBufferInTheAttributeInForce) {
-    SetTextAttribute(0x1E);
+    ASSERT_TRUE(SetTextAttribute(0x1E).ok);
     Fake().Show("text", true);
     Fake().cells[299 * 80 + 79].character = 'z';
     Fake().windowTop = 50;
-    ClearScreen('.');
+    EXPECT_TRUE(ClearScreen('.').ok);
     EXPECT_EQ(Fake().Cell(0, 0).character, '.');
     EXPECT_EQ(Fake().Cell(79, 299).character, '.');
     EXPECT_EQ(Fake().Cell(79, 299).attribute, 0x1E);
@@ -151,7 +151,7 @@ TEST_F(Console, ClearScreenFillsTheWholeBufferInTheAttributeInForce) {
 TEST_F(Console, ClearToEndOfLineStopsBeforeTheLastColumn) {
     InitConsole();
     Fake().Show("0123456789", true);
-    GotoXY(4, 1);
+    ASSERT_TRUE(GotoXY(4, 1).ok);
     ClearToEndOfLine('-');
     EXPECT_EQ(Fake().WindowRow(0), "012" + std::string(76, '-'));
     EXPECT_EQ(Fake().cursorColumn, 79);
@@ -164,29 +164,38 @@ TEST_F(Console, ClearToEndOfLineInA256ColumnWindow) {
     Fake().bufferColumns = Fake().windowColumns = 256;
     Fake().cells.assign(256 * 300, FakeCell{});
     InitConsole();
-    GotoXY(10, 1);
+    ASSERT_TRUE(GotoXY(10, 1).ok);
     ClearToEndOfLine('-');
     EXPECT_EQ(Fake().WindowRow(0), std::string(9, ' ') + std::string(69, '-'));
 }
 
+// Each refusal comes back with the system's reason for it.
 TEST_F(Console, WithoutAConsoleOnlyTheWritesRemain) {
     Fake().isConsole = false;
-    ClearScreen(' ');
-    GotoXY(3, 3);
+    const PlatformResult cleared = ClearScreen(' ');
+    EXPECT_FALSE(cleared.ok);
+    EXPECT_EQ(cleared.error, 6u);
+    const PlatformResult moved = GotoXY(3, 3);
+    EXPECT_FALSE(moved.ok);
+    EXPECT_EQ(moved.error, 6u);
     ClearToEndOfLine(' ');
     EXPECT_EQ(Fake().redirected, std::string(79, ' '));
     EXPECT_EQ(GetWindowRows(), 24);
-    EXPECT_EQ(SetTextAttribute(0x4F), 0);
+    const PlatformResult coloured = SetTextAttribute(0x4F);
+    EXPECT_FALSE(coloured.ok);
+    EXPECT_EQ(coloured.error, 6u);
 }
 
 TEST_F(Console, GotoXYClampsBelowAndIsRefusedOutsideTheBuffer) {
     InitConsole();
-    GotoXY(-5, 0);
+    EXPECT_TRUE(GotoXY(-5, 0).ok);
     EXPECT_EQ(Fake().cursorColumn, 0);
     EXPECT_EQ(Fake().cursorRow, 0);
-    GotoXY(81, 2);
+    const PlatformResult outside = GotoXY(81, 2);
+    EXPECT_FALSE(outside.ok);
+    EXPECT_EQ(outside.error, 87u);
     EXPECT_EQ(Fake().cursorColumn, 0);
-    GotoXY(80, 300);
+    EXPECT_TRUE(GotoXY(80, 300).ok);
     EXPECT_EQ(Fake().cursorColumn, 79);
     EXPECT_EQ(Fake().cursorRow, 299);
     EXPECT_EQ(Fake().windowTop, 276);

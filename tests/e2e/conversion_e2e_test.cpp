@@ -309,6 +309,9 @@ TEST_F(Conversion, UnwritableOutputIsReportedAndLosesNothing) {
     EXPECT_EQ(ReadFileBytes(dir / "keep.htm"), "keep me");
 }
 
+// Once, with the system's reason: that of the page's first failed write
+// ("long.png"), of the stream's flush before the page (the title bar of
+// "bullet.jpg"), or of the stream's last flush (a message, the help).
 TEST_F(Conversion, LostStandardOutputIsReported) {
     CopySample("bullet.jpg");
     // A long page goes past the stream in many writes, the first of which fails.
@@ -317,10 +320,24 @@ TEST_F(Conversion, LostStandardOutputIsReported) {
         {"bullet.jpg"}, {"long.png", "/q"}, {"a", "b", "c", "d", "e", "f"}};
     // The help under Wine is tested in a terminal.
     if (!kUnderWine) commands.push_back({"/?"});
+    struct Lost {
+        StdoutTarget target;
+        std::string reason;
+    };
+    const std::vector<Lost> targets =
+        kUnderWine ? std::vector<Lost>{{StdoutTarget::DevFull, ": Disk full."},
+                                       {StdoutTarget::ClosedPipe, ": Pipe not connected."}}
+                   : std::vector<Lost>{{StdoutTarget::DevFull, ": No space left on device"},
+                                       {StdoutTarget::ClosedPipe, ": Broken pipe"}};
     for (const std::vector<std::string>& arguments : commands) {
-        for (const StdoutTarget target : {StdoutTarget::DevFull, StdoutTarget::ClosedPipe}) {
-            const ProcessResult run = Run(arguments, target);
-            EXPECT_EQ(run.err, Stdout("ERROR: Cannot write to standard output\n")) << arguments[0];
+        for (const Lost& lost : targets) {
+            const ProcessResult run = Run(arguments, lost.target);
+            // Windows' C runtime writes each printf through at once, and
+            // keeps no reason for the report of messages alone.
+            const bool messagesAlone = arguments.size() > 2;
+            const std::string reason = kUnderWine && messagesAlone ? "" : lost.reason;
+            EXPECT_EQ(run.err, Stdout("ERROR: Cannot write to standard output" + reason + "\n"))
+                << arguments[0];
             EXPECT_EQ(run.exitCode, 2) << arguments[0];
             EXPECT_EQ(run.signal, 0) << arguments[0];
         }

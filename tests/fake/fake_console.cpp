@@ -14,6 +14,13 @@ namespace {
 std::unique_ptr<FakeConsole> console;
 const PlatformHandle kFakeOutput = reinterpret_cast<PlatformHandle>(std::intptr_t{0x51});
 
+// Windows' reasons for a handle that is no console, and for a cell outside
+// the buffer.
+constexpr unsigned long kInvalidHandle = 6;
+constexpr unsigned long kInvalidParameter = 87;
+
+PlatformResult NoConsole() { return {false, kInvalidHandle}; }
+
 bool IsFakeConsole(PlatformHandle handle) {
     return handle == kFakeOutput && Fake().isConsole;
 }
@@ -125,7 +132,7 @@ PlatformHandle PlatformStdOutput() {
 void PlatformAllocConsole() { ++Fake().allocConsoleCalls; }
 
 PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count) {
-    if (handle != kFakeOutput || Fake().writesFail) return {false, 6};
+    if (handle != kFakeOutput || Fake().writesFail) return NoConsole();
     if (Fake().isConsole) {
         Fake().Show(std::string(bytes, count), false);
     } else {
@@ -134,52 +141,52 @@ PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, st
     return {true, 0};
 }
 
-bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {
-    if (!IsFakeConsole(handle)) return false;
+PlatformResult PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {
+    if (!IsFakeConsole(handle)) return NoConsole();
     Fake().attribute = attribute;
-    return true;
+    return {true, 0};
 }
 
-bool PlatformReadScreen(PlatformHandle handle, PlatformScreen* screen) {
-    if (!IsFakeConsole(handle)) return false;
+PlatformResult PlatformReadScreen(PlatformHandle handle, PlatformScreen* screen) {
+    if (!IsFakeConsole(handle)) return NoConsole();
     const FakeConsole& c = Fake();
     *screen = {c.bufferColumns, c.bufferRows, c.attribute, c.windowLeft, c.windowTop,
                c.windowLeft + c.windowColumns - 1, c.windowTop + c.windowRows - 1};
-    return true;
+    return {true, 0};
 }
 
-bool PlatformReadCursor(PlatformHandle handle, int* column, int* row) {
-    if (!IsFakeConsole(handle)) return false;
+PlatformResult PlatformReadCursor(PlatformHandle handle, int* column, int* row) {
+    if (!IsFakeConsole(handle)) return NoConsole();
     *column = Fake().cursorColumn;
     *row = Fake().cursorRow;
-    return true;
+    return {true, 0};
 }
 
-bool PlatformMoveCursor(PlatformHandle handle, int column, int row) {
+PlatformResult PlatformMoveCursor(PlatformHandle handle, int column, int row) {
     FakeConsole& c = Fake();
-    if (!IsFakeConsole(handle) || column < 0 || row < 0 || column >= c.bufferColumns ||
-        row >= c.bufferRows) {
-        return false;
+    if (!IsFakeConsole(handle)) return NoConsole();
+    if (column < 0 || row < 0 || column >= c.bufferColumns || row >= c.bufferRows) {
+        return {false, kInvalidParameter};
     }
     c.cursorColumn = column;
     c.cursorRow = row;
     FollowCursor(c);
-    return true;
+    return {true, 0};
 }
 
-bool PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribute,
-                        std::uint32_t cells) {
-    if (!IsFakeConsole(handle)) return false;
+PlatformResult PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribute,
+                                  std::uint32_t cells) {
+    if (!IsFakeConsole(handle)) return NoConsole();
     for (std::uint32_t i = 0; i < cells && i < Fake().cells.size(); ++i) {
         Fake().cells[i] = {fill, attribute};
     }
-    return true;
+    return {true, 0};
 }
 
-bool PlatformSetTitle(PlatformHandle handle, const char* title) {
-    if (handle != kFakeOutput) return false;
+PlatformResult PlatformSetTitle(PlatformHandle handle, const char* title) {
+    if (handle != kFakeOutput) return NoConsole();
     Fake().title = title;
-    return true;
+    return {true, 0};
 }
 
 void PlatformClearWindowIcons(const char* title) {

@@ -31,10 +31,10 @@ int ReportedAfter(const std::vector<std::uint16_t>& set) {
         setenv("TERM", "xterm", 1);
         const PlatformHandle output = PlatformStdOutput();
         PlatformScreen screen{};
-        if (!PlatformReadScreen(output, &screen) || screen.attribute != kPlainAttribute) _exit(1);
+        if (!PlatformReadScreen(output, &screen).ok || screen.attribute != kPlainAttribute) _exit(1);
         for (std::size_t step = 0; step < set.size(); ++step) {
-            if (!PlatformSetAttribute(output, set[step])) _exit(50);
-            if (!PlatformReadScreen(output, &screen) || screen.attribute != set[step]) {
+            if (!PlatformSetAttribute(output, set[step]).ok) _exit(50);
+            if (!PlatformReadScreen(output, &screen).ok || screen.attribute != set[step]) {
                 _exit(2 + static_cast<int>(step));
             }
         }

@@ -49,20 +49,28 @@ bool IsTerminal(PlatformHandle handle) {
     return isatty(DescriptorOf(handle)) != 0;
 }
 
-bool WriteAll(int descriptor, const char* bytes, std::size_t count) {
+PlatformResult WriteAll(int descriptor, const char* bytes, std::size_t count) {
     while (count > 0) {
         const ssize_t written = write(descriptor, bytes, count);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
+        // A write that took nothing sets no reason of its own.
+        if (written == 0) return {false, EIO};
+        if (written < 0) return {false, static_cast<unsigned long>(errno)};
         bytes += written;
         count -= static_cast<std::size_t>(written);
     }
-    return true;
+    return {true, 0};
 }
 
-bool SendSequence(PlatformHandle handle, const std::string& sequence) {
+PlatformResult SendSequence(PlatformHandle handle, const std::string& sequence) {
     std::fflush(stdout);
     return WriteAll(DescriptorOf(handle), sequence.data(), sequence.size());
+}
+
+// What a step meant for a terminal gives on any other output.
+PlatformResult NoTerminal(PlatformHandle handle) {
+    const bool none = handle == nullptr || handle == PlatformInvalidHandle();
+    return {false, static_cast<unsigned long>(none ? EBADF : ENOTTY)};
 }
 
 std::string ColourSequence(std::uint16_t attribute) {
@@ -73,15 +81,17 @@ std::string ColourSequence(std::uint16_t attribute) {
     return "\x1b[" + std::to_string(foreground) + ";" + std::to_string(background) + "m";
 }
 
-bool WindowSize(PlatformHandle handle, int* columns, int* rows) {
+// A terminal that tells no size (a serial line nobody set up) has none to
+// draw in.
+PlatformResult WindowSize(PlatformHandle handle, int* columns, int* rows) {
     winsize size{};
-    if (ioctl(DescriptorOf(handle), TIOCGWINSZ, &size) != 0 || size.ws_col == 0 ||
-        size.ws_row == 0) {
-        return false;
+    if (ioctl(DescriptorOf(handle), TIOCGWINSZ, &size) != 0) {
+        return {false, static_cast<unsigned long>(errno)};
     }
+    if (size.ws_col == 0 || size.ws_row == 0) return {false, ENOTTY};
     *columns = size.ws_col;
     *rows = size.ws_row;
-    return true;
+    return {true, 0};
 }
 
 // Takes the first "ESC[<row>;<col>R" out of the pending input, leaving any
@@ -117,30 +127,36 @@ void PlatformAllocConsole() {}
 PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, std::size_t count) {
     if (handle == nullptr || handle == PlatformInvalidHandle()) return {false, EBADF};
     std::fflush(stdout);
-    errno = 0;  // a write that took nothing sets none
-    if (WriteAll(DescriptorOf(handle), bytes, count)) return {true, 0};
-    return {false, static_cast<unsigned long>(errno != 0 ? errno : EIO)};
+    return WriteAll(DescriptorOf(handle), bytes, count);
 }
 
-bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {
-    if (!IsTerminal(handle) || !SendSequence(handle, ColourSequence(attribute))) return false;
+PlatformResult PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {
+    if (!IsTerminal(handle)) return NoTerminal(handle);
+    const PlatformResult sent = SendSequence(handle, ColourSequence(attribute));
+    if (!sent.ok) return sent;
     Session().terminal.attributeInForce = attribute;
     Session().terminal.attributeSet = true;
-    return true;
+    return sent;
 }
 
 // The terminal has no scroll-back we can address: the buffer is the window.
-bool PlatformReadScreen(PlatformHandle handle, PlatformScreen* screen) {
+PlatformResult PlatformReadScreen(PlatformHandle handle, PlatformScreen* screen) {
+    if (!IsTerminal(handle)) return NoTerminal(handle);
     int columns = 0, rows = 0;
-    if (!IsTerminal(handle) || !WindowSize(handle, &columns, &rows)) return false;
+    const PlatformResult size = WindowSize(handle, &columns, &rows);
+    if (!size.ok) return size;
     *screen = {columns, rows, AttributeInForce(), 0, 0, columns - 1, rows - 1};
-    return true;
+    return size;
 }
 
-bool PlatformReadCursor(PlatformHandle handle, int* column, int* row) {
+// A terminal that never answered is not asked again: each question would
+// wait out the deadline once more.
+PlatformResult PlatformReadCursor(PlatformHandle handle, int* column, int* row) {
     TerminalState& terminal = Session().terminal;
-    if (terminal.cursorReportsSilent || !IsTerminal(handle) || TtyDescriptor() < 0) return false;
-    if (!SendSequence(handle, "\x1b[6n")) return false;
+    if (terminal.cursorReportsSilent) return {false, ETIMEDOUT};
+    if (!IsTerminal(handle) || TtyDescriptor() < 0) return NoTerminal(handle);
+    const PlatformResult asked = SendSequence(handle, "\x1b[6n");
+    if (!asked.ok) return asked;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kCursorReportDeadlineMs);
     while (!TakeCursorReport(column, row)) {
@@ -148,28 +164,29 @@ bool PlatformReadCursor(PlatformHandle handle, int* column, int* row) {
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             terminal.cursorReportsSilent = true;
-            return false;
+            return {false, ETIMEDOUT};
         }
         // A signal may cut the wait short; only the deadline ends it.
         TtyReadAvailable(static_cast<int>(left.count()));
-        if (TtyDescriptor() < 0) return false;  // the terminal hung up
+        if (TtyDescriptor() < 0) return {false, EIO};  // the terminal hung up
     }
-    return true;
+    return {true, 0};
 }
 
-bool PlatformMoveCursor(PlatformHandle handle, int column, int row) {
+PlatformResult PlatformMoveCursor(PlatformHandle handle, int column, int row) {
     PlatformScreen screen{};
-    if (!PlatformReadScreen(handle, &screen) || column < 0 || row < 0 ||
-        column >= screen.bufferColumns || row >= screen.bufferRows) {
-        return false;
+    const PlatformResult read = PlatformReadScreen(handle, &screen);
+    if (!read.ok) return read;
+    if (column < 0 || row < 0 || column >= screen.bufferColumns || row >= screen.bufferRows) {
+        return {false, EINVAL};
     }
     return SendSequence(handle, "\x1b[" + std::to_string(row + 1) + ";" +
                                     std::to_string(column + 1) + "H");
 }
 
-bool PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribute,
-                        std::uint32_t cells) {
-    if (!IsTerminal(handle)) return false;
+PlatformResult PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribute,
+                                  std::uint32_t cells) {
+    if (!IsTerminal(handle)) return NoTerminal(handle);
     // Default colours in force and asked for: no colour sequence at all, so
     // that a terminal kept free of colours (NO_COLOR) gets none from here.
     const std::uint16_t attributeInForce = AttributeInForce();
@@ -181,8 +198,8 @@ bool PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribut
     return SendSequence(handle, sequence);
 }
 
-bool PlatformSetTitle(PlatformHandle handle, const char* title) {
-    if (!IsTerminal(handle)) return false;
+PlatformResult PlatformSetTitle(PlatformHandle handle, const char* title) {
+    if (!IsTerminal(handle)) return NoTerminal(handle);
     return SendSequence(handle, std::string("\x1b]0;") + title + "\x07");
 }
 

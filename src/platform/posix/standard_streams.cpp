@@ -23,15 +23,18 @@ bool PlatformIsTerminal(std::FILE* stream) {
     return known == Answer::Yes;
 }
 
-bool PlatformWriteStandardOutput(const char* bytes, std::size_t count, bool /*htmlNames*/) {
+PlatformResult PlatformWriteStandardOutput(const char* bytes, std::size_t count,
+                                           bool /*htmlNames*/) {
     while (count > 0) {
         const ssize_t done = write(STDOUT_FILENO, bytes, count);
         if (done < 0 && errno == EINTR) continue;
-        if (done < 0) return false;
+        if (done < 0) return {false, static_cast<unsigned long>(errno)};
+        // A write that took nothing sets no reason of its own.
+        if (done == 0) return {false, EIO};
         bytes += done;
         count -= static_cast<std::size_t>(done);
     }
-    return true;
+    return {true, 0};
 }
 
 // Linux lets any process widen a pipe up to pipe-max-size (1 MiB unless the

@@ -12,8 +12,14 @@ namespace {
 
 HANDLE Native(PlatformHandle handle) { return static_cast<HANDLE>(handle); }
 
-bool ReadInfo(PlatformHandle handle, CONSOLE_SCREEN_BUFFER_INFO* info) {
-    return GetConsoleScreenBufferInfo(Native(handle), info) != 0;
+// A console call's outcome, its reason asked at once.
+PlatformResult Outcome(BOOL done) {
+    if (done) return {true, 0};
+    return {false, GetLastError()};
+}
+
+PlatformResult ReadInfo(PlatformHandle handle, CONSOLE_SCREEN_BUFFER_INFO* info) {
+    return Outcome(GetConsoleScreenBufferInfo(Native(handle), info));
 }
 
 }  // namespace
@@ -34,47 +40,51 @@ PlatformResult PlatformWriteConsole(PlatformHandle handle, const char* bytes, st
     return {false, GetLastError()};
 }
 
-bool PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {
+PlatformResult PlatformSetAttribute(PlatformHandle handle, std::uint16_t attribute) {
     std::fflush(stdout);
-    return SetConsoleTextAttribute(Native(handle), attribute) != 0;
+    return Outcome(SetConsoleTextAttribute(Native(handle), attribute));
 }
 
-bool PlatformReadScreen(PlatformHandle handle, PlatformScreen* screen) {
+PlatformResult PlatformReadScreen(PlatformHandle handle, PlatformScreen* screen) {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!ReadInfo(handle, &info)) return false;
+    const PlatformResult read = ReadInfo(handle, &info);
+    if (!read.ok) return read;
     *screen = {info.dwSize.X,        info.dwSize.Y,      info.wAttributes,
                info.srWindow.Left,   info.srWindow.Top,  info.srWindow.Right,
                info.srWindow.Bottom};
-    return true;
+    return read;
 }
 
-bool PlatformReadCursor(PlatformHandle handle, int* column, int* row) {
+PlatformResult PlatformReadCursor(PlatformHandle handle, int* column, int* row) {
     std::fflush(stdout);
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!ReadInfo(handle, &info)) return false;
+    const PlatformResult read = ReadInfo(handle, &info);
+    if (!read.ok) return read;
     *column = info.dwCursorPosition.X;
     *row = info.dwCursorPosition.Y;
-    return true;
+    return read;
 }
 
-bool PlatformMoveCursor(PlatformHandle handle, int column, int row) {
+PlatformResult PlatformMoveCursor(PlatformHandle handle, int column, int row) {
     std::fflush(stdout);
     const COORD cell{static_cast<SHORT>(column), static_cast<SHORT>(row)};
-    return SetConsoleCursorPosition(Native(handle), cell) != 0;
+    return Outcome(SetConsoleCursorPosition(Native(handle), cell));
 }
 
-bool PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribute,
-                        std::uint32_t cells) {
+PlatformResult PlatformFillScreen(PlatformHandle handle, char fill, std::uint16_t attribute,
+                                  std::uint32_t cells) {
     std::fflush(stdout);
     const COORD origin{0, 0};
     DWORD written = 0;
-    return FillConsoleOutputCharacterA(Native(handle), fill, cells, origin, &written) != 0 &&
-           FillConsoleOutputAttribute(Native(handle), attribute, cells, origin, &written) != 0;
+    const PlatformResult filled =
+        Outcome(FillConsoleOutputCharacterA(Native(handle), fill, cells, origin, &written));
+    if (!filled.ok) return filled;
+    return Outcome(FillConsoleOutputAttribute(Native(handle), attribute, cells, origin, &written));
 }
 
-bool PlatformSetTitle(PlatformHandle, const char* title) {
+PlatformResult PlatformSetTitle(PlatformHandle, const char* title) {
     std::fflush(stdout);
-    return SetConsoleTitleA(title) != 0;
+    return Outcome(SetConsoleTitleA(title));
 }
 
 void PlatformClearWindowIcons(const char* title) {

@@ -72,28 +72,38 @@ std::size_t WholeCharacters(const std::string& bytes, UINT codePage) {
     return lead >= 0xC0 && lead < 0xF8 && count - (start - 1) < length ? start - 1 : count;
 }
 
-bool WriteWide(HANDLE console, const std::wstring& wide) {
+// The reason a failed call left, asked at once; a call that failed without
+// one (a console that took fewer characters than it was given) counts as a
+// write fault.
+PlatformResult Failed() {
+    const DWORD error = GetLastError();
+    return {false, error != 0 ? error : ERROR_WRITE_FAULT};
+}
+
+PlatformResult WriteWide(HANDLE console, const std::wstring& wide) {
     constexpr std::size_t kLargestWrite = 8192;
     for (std::size_t at = 0; at < wide.size(); at += kLargestWrite) {
         const DWORD count = static_cast<DWORD>(std::min(kLargestWrite, wide.size() - at));
         DWORD written = 0;
+        SetLastError(0);
         if (!WriteConsoleW(console, wide.data() + at, count, &written, nullptr) || written != count) {
-            return false;
+            return Failed();
         }
     }
-    return true;
+    return {true, 0};
 }
 
-bool WritePageToConsole(HANDLE console, const char* bytes, std::size_t count, UINT codePage) {
+PlatformResult WritePageToConsole(HANDLE console, const char* bytes, std::size_t count,
+                                  UINT codePage) {
     ConsolePageState& state = Session().consolePage;
     std::string text(state.pending, state.pendingCount);
     text.append(bytes, count);
     const std::size_t whole = WholeCharacters(text, codePage);
     state.pendingCount = static_cast<DWORD>(text.size() - whole);
     text.copy(state.pending, state.pendingCount, whole);
-    if (whole == 0) return true;
+    if (whole == 0) return {true, 0};
     const int units = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(whole), nullptr, 0);
-    if (units <= 0) return false;
+    if (units <= 0) return Failed();
     std::wstring wide(static_cast<std::size_t>(units), L'\0');
     MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(whole), &wide[0], units);
     return WriteWide(console, wide);
@@ -122,10 +132,15 @@ void PlatformWriteText(std::FILE* stream, const char* text) {
 // Through the C stream, which keeps the mode it was opened in; a console
 // through its wide output, since the C runtime would hand it the bytes to
 // read in its own code page.
-bool PlatformWriteStandardOutput(const char* bytes, std::size_t count, bool htmlNames) {
+// The C runtime leaves the system's reason for a refused write in place.
+PlatformResult PlatformWriteStandardOutput(const char* bytes, std::size_t count, bool htmlNames) {
     const HANDLE console = ConsoleOf(stdout);
-    if (console == nullptr) return std::fwrite(bytes, 1, count, stdout) == count;
-    return WritePageToConsole(console, bytes, count, htmlNames ? GetACP() : CP_UTF8);
+    if (console != nullptr) {
+        return WritePageToConsole(console, bytes, count, htmlNames ? GetACP() : CP_UTF8);
+    }
+    SetLastError(0);
+    if (std::fwrite(bytes, 1, count, stdout) == count) return {true, 0};
+    return Failed();
 }
 
 // A Windows pipe's buffer is set by its maker.
