@@ -186,14 +186,14 @@ std::size_t StandardOutputChunk(const PageJob& job) {
 // A failure once the page has begun cannot take it back: it is reported, so
 // that what came out is never passed off as a page. A failed write is
 // reported with the stream's error, at the end of the run.
-RunFailure WriteToStandardOutput(PageJob& job, bool* lost) {
+RunFailure WriteToStandardOutput(PageJob& job, PlatformResult* pageWrite) {
     StandardOutputSink sink(FormTakesHtmlNames(job.settings->form));
     PageWritten written = WriteFrom(job, &sink, StandardOutputChunk(job));
     if (written.Complete() && !(sink.Write("\n", 1) && sink.Flush() && std::fflush(stdout) == 0 &&
                                 std::ferror(stdout) == 0)) {
         written.sinkFailed = true;
     }
-    *lost = sink.Lost();
+    *pageWrite = sink.Result();
     if (written.sinkFailed) return Kind(FailureKind::PageLost);
     return InputFailed(job, written);
 }
@@ -266,14 +266,14 @@ RunFailure PrepareInput(const RunSettings& settings, RunInput* input) {
 }
 
 RunFailure DeliverPage(const RunSettings& settings, RunInput* input, const ClipboardSession& session,
-                     const ClipboardPlan& clip, bool* lost) {
+                     const ClipboardPlan& clip, PlatformResult* pageWrite) {
     PageJob job{&settings, input, {}};
     if (settings.clip) return WriteToClipboard(job, session, clip);
     if (OutputPath(settings) != nullptr) return WriteToFile(job);
-    return WriteToStandardOutput(job, lost);
+    return WriteToStandardOutput(job, pageWrite);
 }
 
-RunFailure Convert(const RunSettings& settings, bool* lost) {
+RunFailure Convert(const RunSettings& settings, PlatformResult* pageWrite) {
     if (settings.positionalCount == 0) return Kind(FailureKind::NoInput);
     // "/CLIP" puts the text where standard output would: a file named
     // beside it is a mistake, refused before anything is read.
@@ -296,16 +296,16 @@ RunFailure Convert(const RunSettings& settings, bool* lost) {
     }
     if (settings.messages) ShowBanner(kTitleBarColour, kPlainAttribute, 0);
     const RunFailure failure = PrepareInput(settings, &input);
-    return failure ? failure : DeliverPage(settings, &input, session, clip, lost);
+    return failure ? failure : DeliverPage(settings, &input, session, clip, pageWrite);
 }
 
 }  // namespace
 
-int RunConversion(const RunSettings& settings, bool* pageLost) {
-    bool lost = false;
-    const RunFailure failure = Convert(settings, &lost);
+int RunConversion(const RunSettings& settings, PlatformResult* pageWrite) {
+    PlatformResult written{true, 0};
+    const RunFailure failure = Convert(settings, &written);
     ReportRunFailure(failure, settings.messages);
-    if (pageLost != nullptr) *pageLost = lost;
+    if (pageWrite != nullptr) *pageWrite = written;
     return failure ? kExitNoPage : kExitWritten;
 }
 

@@ -5,9 +5,10 @@
 #include "platform/platform.h"
 
 // Gives the exit code: kExitWritten once a page was written, kExitNoPage
-// for a refusal or a failure (see exit_codes.h). `*pageLost`, where given,
-// is set when a write of the page to standard output failed.
-int RunConversion(const RunSettings& settings, bool* pageLost = nullptr);
+// for a refusal or a failure (see exit_codes.h). `*pageWrite`, where given,
+// is the outcome of the page's writes to standard output, for
+// ReportLostStandardOutput.
+int RunConversion(const RunSettings& settings, PlatformResult* pageWrite = nullptr);
 
 // Reports on standard error, with the system's reason, when standard output
 // could not take everything written to it (a full disk, a closed pipe): what

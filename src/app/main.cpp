@@ -5,7 +5,6 @@
 #include "app/conversion_run.h"
 #include "app/exit_codes.h"
 #include "app/messages.h"
-#include "app/page_sinks.h"
 #include "console/title_bar.h"
 #include "help/help_screen.h"
 #include "platform/platform.h"
@@ -18,6 +17,7 @@ int Run(int argc, char** argv) {
     const ArgumentsOutcome outcome =
         argc < 2 ? ArgumentsOutcome::Help : ReadArguments(argc, argv, &settings);
     int code = kExitNoPage;
+    PlatformResult pageWrite{true, 0};
     switch (outcome) {
         case ArgumentsOutcome::Help:
             code = ShowHelp(HelpText, kHelpLineCount, kTitleBarColour) == 0 ? kExitShown : kExitNoPage;
@@ -35,12 +35,12 @@ int Run(int argc, char** argv) {
                          "/MAX:4096 or /MAX:2M\n", settings.badSwitch);
             break;
         case ArgumentsOutcome::Convert:
-            code = RunConversion(settings);
+            code = RunConversion(settings, &pageWrite);
             break;
     }
     // Whatever the outcome, output that never arrived is reported. A page
     // that reached its file is still a page: only the messages were lost.
-    if (ReportLostStandardOutput(StandardOutputPageResult()) && code != kExitWritten) {
+    if (ReportLostStandardOutput(pageWrite) && code != kExitWritten) {
         code = kExitNoPage;
     }
     return code;

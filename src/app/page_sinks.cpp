@@ -4,12 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-PlatformResult firstStandardOutputFailure = {true, 0};
-
-}  // namespace
-
 BufferedSink::~BufferedSink() { std::free(buffer_); }
 
 bool BufferedSink::HasBuffer() {
@@ -59,8 +53,6 @@ bool StandardOutputSink::Put(const char* bytes, std::size_t count) {
 
 bool StandardOutputSink::Fail(PlatformResult failure) {
     if (result_.ok) result_ = failure;
-    if (firstStandardOutputFailure.ok) firstStandardOutputFailure = failure;
     return false;
 }
 
-PlatformResult StandardOutputPageResult() { return firstStandardOutputFailure; }

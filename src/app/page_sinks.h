@@ -57,9 +57,9 @@ public:
     // `htmlNames`: the names in the page are in the bytes PlatformHtmlName
     // gives, not UTF-8 (FormTakesHtmlNames).
     explicit StandardOutputSink(bool htmlNames) : htmlNames_(htmlNames) {}
-    // True once a write has failed: the page passes the stream by, so the
-    // stream's error state does not show it.
-    bool Lost() const { return !result_.ok; }
+    // The first failed write, with the system's reason: the page passes the
+    // stream by, so the stream's error state does not show it.
+    PlatformResult Result() const { return result_; }
 
 protected:
     bool Put(const char* bytes, std::size_t count) override;
@@ -72,8 +72,3 @@ private:
     PlatformResult result_ = {true, 0};
 };
 
-// The first failure of any page's write to standard output in this run,
-// with the system's reason, for the run's one report of lost output. Kept
-// for the whole process, as the stream keeps its error state: standard
-// output is the process's, and the sink that met it is gone by the report.
-PlatformResult StandardOutputPageResult();
