@@ -9,9 +9,6 @@
 //   names, accepted ones before the first ";"
 //                                  the types converted without /FORCE before
 //                                  that character, the others after it
-//   names shown under any type before the first "."
-//                                  the types browsers tell by their bytes
-//                                  before it, the others after it
 //   accepted extensions            every extension converted without /FORCE,
 //                                  and no other type's
 //   page tokens                    every type with a page token by its
@@ -112,7 +109,6 @@ void ExpectExtensions(const TypeList& list, const Split& named) {
 // Runs one check of a list; false for a check this test does not know.
 bool Check(const TypeList& list, const std::string& check) {
     const Split accepted = [](const ImageType& type) { return type.accepted; };
-    const Split anyType = [](const ImageType& type) { return !ShownOnlyUnderOwnType(&type); };
     const Split token = [](const ImageType& type) { return type.pageToken != nullptr; };
     if (check == "names") {
         for (std::size_t i = 0; i < kImageTypeCount; ++i) {
@@ -122,8 +118,6 @@ bool Check(const TypeList& list, const std::string& check) {
         ExpectSplit(list, accepted, ';', true);
     } else if (check == "names, accepted ones before the first \";\"") {
         ExpectSplit(list, accepted, ';', false);
-    } else if (check == "names shown under any type before the first \".\"") {
-        ExpectSplit(list, anyType, '.', false);
     } else if (check == "accepted extensions") {
         ExpectExtensions(list, accepted);
     } else if (check == "page tokens") {
