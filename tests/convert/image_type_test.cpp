@@ -1,4 +1,6 @@
-// The type token of the data: URI: only SVG differs from its extension.
+// The table of image types, each row checked against headers made by hand;
+// and the type token of the data: URI, where only SVG differs from its
+// extension.
 #include <gtest/gtest.h>
 
 #include <cctype>
