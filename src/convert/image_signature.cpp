@@ -5,7 +5,6 @@
 #include <iterator>
 #include <string>
 
-#include "convert/image_types.h"
 #include "convert/svg_markup.h"
 
 bool IsPngSignature(const ImageBytes& b) { return b.Has(0, "\x89PNG\r\n\x1A\n", 8); }
@@ -76,10 +75,4 @@ bool IsSvgSignature(const ImageBytes& b) {
     if (!NarrowUtf16(b, &narrow)) return false;
     const ImageBytes text{reinterpret_cast<const unsigned char*>(narrow.data()), narrow.size()};
     return FindSvgRoot(text, &root);
-}
-
-SniffedType SniffImageType(const unsigned char* bytes, std::size_t count) {
-    const ImageType* type = ImageTypeOfBytes({bytes, std::min(count, kSignatureBytes)});
-    if (type == nullptr) return {nullptr, false};
-    return {type->mediaType, type->accepted};
 }

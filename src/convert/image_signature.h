@@ -1,6 +1,6 @@
-// The type of an image told from its first bytes: for inputs whose name
-// gives none (standard input, a pipe, a file without an extension), and to
-// warn when a name says another type than its bytes.
+// Each image type's signature: whether the first bytes of an input are of
+// that type. The table of image types (image_types.h) points to these; they
+// know nothing of it.
 #pragma once
 
 #include <cstddef>
@@ -13,21 +13,6 @@
 // frame comes after its EXIF and ICC segments, each up to 64 KiB).
 constexpr std::size_t kSignatureBytes = 128 * 1024;
 
-struct SniffedType {
-    // The media type a data: URI names, "image/png" and so on; null when the
-    // bytes match no known signature (a header cut short included).
-    const char* mediaType;
-    // One of the types accepted without "/FORCE", as their extensions are.
-    bool accepted;
-};
-
-// Reads only the first `count` bytes; never more than kSignatureBytes count.
-SniffedType SniffImageType(const unsigned char* bytes, std::size_t count);
-
-// What a page names content of no known type.
-inline constexpr char kUnknownMediaType[] = "application/octet-stream";
-
-// Each type's signature, for the table of image types.
 bool IsPngSignature(const ImageBytes& b);
 bool IsGifSignature(const ImageBytes& b);
 bool IsJpegSignature(const ImageBytes& b);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+
+#include "convert/image_types.h"
 
 namespace {
 
@@ -71,6 +74,7 @@ TEST(SniffImageType, EachSignatureAndWhatMerelyResemblesOne) {
         {"<html><body><svg></svg></body></html>", nullptr, false},
         {"", nullptr, false},
     };
+    std::set<std::string> told;
     for (const Case& c : cases) {
         const SniffedType type =
             SniffImageType(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
@@ -78,8 +82,13 @@ TEST(SniffImageType, EachSignatureAndWhatMerelyResemblesOne) {
             EXPECT_EQ(type.mediaType, nullptr) << c.bytes;
         } else {
             EXPECT_STREQ(type.mediaType, c.mediaType) << c.bytes;
+            told.insert(c.mediaType);
         }
         EXPECT_EQ(type.accepted, c.accepted) << c.bytes;
+    }
+    // Every row of the table has its signature here.
+    for (std::size_t i = 0; i < kImageTypeCount; ++i) {
+        EXPECT_EQ(told.count(kImageTypes[i].mediaType), 1u) << "no case of " << kImageTypes[i].name;
     }
 }
 
@@ -89,7 +98,10 @@ TEST(SniffImageType, AHeaderCutShortIsNoType) {
     const std::string minimum[] = {kPng.substr(0, 8), kGif.substr(0, 6), kJpeg.substr(0, 3),
                                    kBmp.substr(0, 18), kIco, kWebp.substr(0, 12),
                                    kAvif.substr(0, 12), "<svg>"};
+    std::set<const ImageType*> told;
     for (const std::string& header : minimum) {
+        told.insert(ImageTypeOfBytes(
+            {reinterpret_cast<const unsigned char*>(header.data()), header.size()}));
         for (std::size_t cut = 0; cut < header.size(); ++cut) {
             const std::string shortened = header.substr(0, cut);
             // On the heap, sized exactly, so that a sanitizer sees a read past it.
@@ -101,5 +113,8 @@ TEST(SniffImageType, AHeaderCutShortIsNoType) {
                       .mediaType,
                   nullptr)
             << header;
+    }
+    for (std::size_t i = 0; i < kImageTypeCount; ++i) {
+        EXPECT_EQ(told.count(&kImageTypes[i]), 1u) << "no header of " << kImageTypes[i].name;
     }
 }

@@ -1,7 +1,12 @@
-// The type token of the data: URI: only SVG differs from its extension.
+// The table of image types, each row checked against headers made by hand;
+// and the type token of the data: URI, where only SVG differs from its
+// extension.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "convert/inline_image.h"
@@ -41,6 +46,10 @@ std::string Box(const std::string& type, const std::string& contents) {
     return Big32(static_cast<std::uint32_t>(8 + contents.size())) + type + contents;
 }
 std::string Bytes(const char* text, std::size_t count) { return std::string(text, count); }
+std::string LowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 // The smallest AVIF header that names a primary item with a size and,
 // where `turn` is given, a rotation of 90 degrees.
@@ -102,7 +111,9 @@ TEST(ImageTypeTable, EachTypeItsExtensionSignatureAndSize) {
          "height='32'>",
          48, 32},
     };
+    std::set<std::string> tested;
     for (const Row& row : rows) {
+        tested.insert(LowerCase(row.extension));
         const ImageType* named = ImageTypeOfExtension(row.extension);
         ASSERT_NE(named, nullptr) << row.extension;
         EXPECT_STREQ(named->mediaType, row.mediaType) << row.extension;
@@ -117,6 +128,47 @@ TEST(ImageTypeTable, EachTypeItsExtensionSignatureAndSize) {
     for (const char* unknown : {".pcx", ".svgz", ".jpe", ".png.", "", ".tif"}) {
         EXPECT_EQ(ImageTypeOfExtension(unknown), nullptr) << unknown;
     }
+    for (std::size_t i = 0; i < kImageTypeCount; ++i) {
+        for (const char* extension : kImageTypes[i].extensions) {
+            if (extension == nullptr) continue;
+            EXPECT_EQ(tested.count(extension), 1u) << "no row of " << extension;
+        }
+    }
+}
+
+// What messages and the checks of a page ask of each type: the article of
+// its name ("an SVG image"), whether browsers show it under another type
+// (a PNG named .jpg shows; an SVG named .png does not), and whether it is
+// markup. A page token is the registered one that browsers insist on, so a
+// row has one exactly where browsers show it only under its own type.
+TEST(ImageTypeTable, EachTypeAsMessagesAndBrowsersTakeIt) {
+    struct Expected {
+        const char* name;
+        const char* article;
+        BrowserSniffing sniffing;
+        ImageData data;
+    };
+    const BrowserSniffing any = BrowserSniffing::AnyType, own = BrowserSniffing::OwnTypeOnly;
+    const Expected rows[] = {
+        {"PNG", "a", any, ImageData::Binary},   {"GIF", "a", any, ImageData::Binary},
+        {"JPEG", "a", any, ImageData::Binary},  {"BMP", "a", any, ImageData::Binary},
+        {"ICO", "an", any, ImageData::Binary},  {"WebP", "a", any, ImageData::Binary},
+        {"AVIF", "an", any, ImageData::Binary}, {"SVG", "an", own, ImageData::Markup},
+    };
+    ASSERT_EQ(std::size(rows), kImageTypeCount);
+    for (std::size_t i = 0; i < kImageTypeCount; ++i) {
+        const ImageType& type = kImageTypes[i];
+        const Expected& row = rows[i];
+        ASSERT_STREQ(type.name, row.name);
+        EXPECT_STREQ(type.article, row.article) << type.name;
+        EXPECT_EQ(type.sniffing, row.sniffing) << type.name;
+        EXPECT_EQ(ShownOnlyUnderOwnType(&type), row.sniffing == own) << type.name;
+        EXPECT_EQ(type.data, row.data) << type.name;
+        EXPECT_EQ(IsMarkup(&type), row.data == ImageData::Markup) << type.name;
+        EXPECT_EQ(type.pageToken != nullptr, type.sniffing == own) << type.name;
+    }
+    EXPECT_FALSE(ShownOnlyUnderOwnType(nullptr));
+    EXPECT_FALSE(IsMarkup(nullptr));
 }
 
 // Sizes a browser cannot take from the header are none.

@@ -1,22 +1,21 @@
 // The signature reader on arbitrary bytes: it reads only what it is given,
-// gives a known type or none, and gives the same answer for the same bytes
-// however many follow the ones it reads.
+// gives a row of the table of image types or none, and gives the same answer
+// for the same bytes however many follow the ones it reads.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "convert/image_signature.h"
+#include "convert/image_types.h"
 
 namespace {
 
-bool Known(const char* type) {
-    static const char* const kTypes[] = {"image/png",  "image/gif",  "image/jpeg",
-                                         "image/bmp",  "image/x-icon", "image/webp",
-                                         "image/avif", "image/svg+xml"};
-    for (const char* known : kTypes) {
-        if (type == known || std::strcmp(type, known) == 0) return true;
+// A type the table holds, as SniffImageType hands it over: a row's own media
+// type and whether that row is accepted.
+bool IsRow(const SniffedType& type) {
+    for (std::size_t i = 0; i < kImageTypeCount; ++i) {
+        if (type.mediaType == kImageTypes[i].mediaType) return type.accepted == kImageTypes[i].accepted;
     }
     return false;
 }
@@ -28,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     std::vector<unsigned char> bytes(input, input + size);
     const SniffedType type = SniffImageType(bytes.data(), bytes.size());
     if (type.mediaType == nullptr && type.accepted) std::abort();
-    if (type.mediaType != nullptr && !Known(type.mediaType)) std::abort();
+    if (type.mediaType != nullptr && !IsRow(type)) std::abort();
     const std::size_t seen = size < kSignatureBytes ? size : kSignatureBytes;
     bytes.resize(seen + 64, 0xAB);
     const SniffedType longer = SniffImageType(bytes.data(), seen);

@@ -1,11 +1,14 @@
 // The help text's layout, and its example kept in step with the encoder.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "convert/image_types.h"
 #include "convert/inline_image.h"
 #include "help/help_screen.h"
 
@@ -66,4 +69,33 @@ TEST(HelpText, ExampleIsThePageOfTheSampleImage) {
     EXPECT_EQ(std::string(HelpText[first + 2]).size(), 73u);
     const std::string lastImageLine = HelpText[first + 10];
     EXPECT_EQ(lastImageLine.substr(lastImageLine.size() - 5), "==\"/>");
+}
+
+// The notes' "Can convert ..." names each type converted without /FORCE, by
+// its name or an extension in capitals ("JPG"), and no other type.
+TEST(HelpText, NotesNameTheTypesConvertedWithoutForce) {
+    const int l = FirstLineStarting(" Can convert ");
+    ASSERT_LT(l, kHelpLineCount);
+    std::set<std::string> words;
+    std::string word;
+    for (const char* c = HelpText[l];; ++c) {
+        if (*c != '\0' && std::isalnum(static_cast<unsigned char>(*c))) {
+            word += *c;
+            continue;
+        }
+        if (!word.empty()) words.insert(word);
+        word.clear();
+        if (*c == '\0') break;
+    }
+    for (std::size_t i = 0; i < kImageTypeCount; ++i) {
+        const ImageType& type = kImageTypes[i];
+        bool named = words.count(type.name) != 0;
+        for (const char* extension : type.extensions) {
+            if (extension == nullptr) continue;
+            std::string upper = extension + 1;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            named = named || words.count(upper) != 0;
+        }
+        EXPECT_EQ(named, type.accepted) << type.name << " in " << HelpText[l];
+    }
 }
