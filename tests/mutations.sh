@@ -219,8 +219,8 @@ mutate "a short page encoded in place past the end of the output's buffer" src/a
   'count <= kBufferSize - used_' 'count <= kBufferSize' \
   forms_e2e_test Forms.ALongAltTextBeforeAShortImage
 mutate "the SVG namespace judged only where a name gave the type" src/app/input_plan.cpp \
-  'if (IsSvgType(facts.bytesType) && facts.svgRoot == SvgRoot::Missing) {' \
-  'if (!facts.extension.empty() && IsSvgType(facts.bytesType) && facts.svgRoot == SvgRoot::Missing) {' \
+  'if (IsMarkup(facts.bytesType) && facts.svgRoot == SvgRoot::Missing) {' \
+  'if (!facts.extension.empty() && IsMarkup(facts.bytesType) && facts.svgRoot == SvgRoot::Missing) {' \
   forms_e2e_test Forms.WarningsWhenTheNameLiesOrAnSvgWillNotShow
 
 mutate "a page's failed write to standard output, past its stream, not reported" \
@@ -259,8 +259,8 @@ mutate "a too-large input refused before its type sets its limit" src/app/input_
   'return OpenInput(facts.path, 0, -1, page);' 'return OpenInput(facts.path, 0, 2147483647, page);' \
   stdin_e2e_test StandardInput.ATooLargeInputQuotesItsOwnLimit
 mutate "an input without an extension that cannot be opened refused for its type" src/app/input_plan.cpp \
-  'if (facts.extension.empty() && opened && !settings.force' \
-  'if (facts.extension.empty() && !settings.force' \
+  'if (facts.extension.empty() && opened && !settings.force && !accepted) {' \
+  'if (facts.extension.empty() && !settings.force && !accepted) {' \
   stdin_e2e_test StandardInput.AnUnreadableInputWithoutExtensionSaysWhy
 mutate "a page shown on a terminal with its name's control characters" src/app/input_gathering.cpp \
   '== nullptr && PlatformIsTerminal(stdout);' '== nullptr && !PlatformIsTerminal(stdout);' \

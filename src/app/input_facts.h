@@ -8,17 +8,11 @@
 #include <string>
 
 #include "convert/file_data.h"
-#include "convert/image_signature.h"
 #include "convert/image_size.h"
 #include "convert/image_types.h"
 
 // What messages and the page call standard input.
 constexpr char kStandardInputName[] = "(standard input)";
-
-// SVG is markup, which browsers never sniff from other bytes.
-inline bool IsSvgType(const ImageType* type) {
-    return type != nullptr && type->matches == IsSvgSignature;
-}
 
 // What an SVG's root says of its namespace: browsers show no SVG without
 // it.
@@ -48,7 +42,6 @@ struct InputFacts {
     std::int64_t headCount = 0;     // bytes of the head
     bool headEnded = false;         // a stream that ended within its head
     const ImageType* bytesType = nullptr;  // the type the bytes carry
-    SniffedType sniffed{nullptr, false};
     ImageSize imageSize;
     bool gzip = false;              // a gzip stream, as an .svgz holds
     SvgRoot svgRoot = SvgRoot::None;

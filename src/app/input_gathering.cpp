@@ -42,11 +42,10 @@ void ReadBytesFacts(const InputHead& head, InputFacts* facts) {
     facts->headCount = static_cast<std::int64_t>(head.count);
     facts->headEnded = head.ended;
     facts->bytesType = ImageTypeOfBytes(bytes);
-    facts->sniffed = SniffImageType(head.bytes, head.count);
     if (facts->bytesType != nullptr) facts->imageSize = facts->bytesType->readSize(bytes);
     facts->gzip = bytes.Has(0, "\x1F\x8B", 2);
     std::size_t root = 0;
-    if (IsSvgType(facts->bytesType) && FindSvgRoot(bytes, &root)) {
+    if (IsMarkup(facts->bytesType) && FindSvgRoot(bytes, &root)) {
         const bool missing = ReadSvgNamespace(bytes, root) == SvgNamespace::Missing;
         facts->svgRoot = missing ? SvgRoot::Missing : SvgRoot::Declared;
     }

@@ -17,11 +17,6 @@ std::string NamedMediaType(const InputFacts& facts) {
     return std::string("image/") + (token != nullptr ? token : "");
 }
 
-const char* Article(const ImageType& type) {
-    const char first = type.name[0];
-    return first == 'A' || first == 'S' || first == 'I' ? "an" : "a";
-}
-
 void Warn(const InputFacts& facts, unsigned warnings) {
     const char* shown = facts.shown;
     if (warnings & kWarnCompressed) {
@@ -35,10 +30,10 @@ void Warn(const InputFacts& facts, unsigned warnings) {
         PrintMessage(stderr,
                      "WARNING: \"%s\" holds %s %s image, which under %s will show nothing in "
                      "browsers\n",
-                     shown, Article(*bytes), bytes->name, NamedMediaType(facts).c_str());
+                     shown, bytes->article, bytes->name, NamedMediaType(facts).c_str());
     }
     if (warnings & kWarnOtherType) {
-        PrintMessage(stderr, "WARNING: \"%s\" holds %s %s image\n", shown, Article(*bytes),
+        PrintMessage(stderr, "WARNING: \"%s\" holds %s %s image\n", shown, bytes->article,
                      bytes->name);
     }
     if (warnings & kWarnNoSvgNamespace) {

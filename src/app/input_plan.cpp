@@ -42,9 +42,9 @@ bool TypeRefusedByName(const InputFacts& facts, const RunSettings& settings) {
 unsigned NameWarnings(const InputFacts& facts) {
     const ImageType* bytes = facts.bytesType;
     const ImageType* named = facts.named;
-    if (IsSvgType(named) && bytes == nullptr && facts.gzip) return kWarnCompressed;
+    if (ShownOnlyUnderOwnType(named) && bytes == nullptr && facts.gzip) return kWarnCompressed;
     if (bytes == nullptr) return 0;
-    if (IsSvgType(bytes) != IsSvgType(named) && (IsSvgType(bytes) || named != nullptr)) {
+    if (bytes != named && (ShownOnlyUnderOwnType(bytes) || ShownOnlyUnderOwnType(named))) {
         return kWarnShowsNothing;
     }
     return named != nullptr && named != bytes ? kWarnOtherType : 0;
@@ -52,7 +52,7 @@ unsigned NameWarnings(const InputFacts& facts) {
 
 unsigned Warnings(const InputFacts& facts) {
     unsigned warnings = facts.extension.empty() ? 0 : NameWarnings(facts);
-    if (IsSvgType(facts.bytesType) && facts.svgRoot == SvgRoot::Missing) {
+    if (IsMarkup(facts.bytesType) && facts.svgRoot == SvgRoot::Missing) {
         warnings |= kWarnNoSvgNamespace;
     }
     return warnings;
@@ -87,7 +87,8 @@ bool PageOverInput(const InputFacts& facts, const RunSettings& settings, InputPl
 // size or "/MAX" refuses it.
 InputPlan PlanLooked(const InputFacts& facts, const RunSettings& settings) {
     const bool opened = facts.opened.failure == LoadFailure::None;
-    if (facts.extension.empty() && opened && !settings.force && !facts.sniffed.accepted) {
+    const bool accepted = facts.bytesType != nullptr && facts.bytesType->accepted;
+    if (facts.extension.empty() && opened && !settings.force && !accepted) {
         return Refused(InputRefusal::UnsupportedType, PageMediaType(facts));
     }
     if (!opened) return Failed(facts.opened.failure, true, facts.opened.systemError);
@@ -102,7 +103,7 @@ InputPlan PlanLooked(const InputFacts& facts, const RunSettings& settings) {
         plan.refusal = InputRefusal::OverMost;
         return plan;
     }
-    plan.textCandidate = settings.text && IsSvgType(facts.bytesType) && facts.svgRoot != SvgRoot::None;
+    plan.textCandidate = settings.text && IsMarkup(facts.bytesType) && facts.svgRoot != SvgRoot::None;
     if (plan.textCandidate && plan.whole == WholeRead::No) plan.whole = WholeRead::ForText;
     if (PageOverInput(facts, settings, &plan)) {
         plan.step = InputStep::Refuse;
@@ -115,7 +116,7 @@ InputPlan PlanLooked(const InputFacts& facts, const RunSettings& settings) {
 
 const char* PageMediaType(const InputFacts& facts) {
     if (!facts.extension.empty() || !facts.looked) return nullptr;
-    return facts.sniffed.mediaType != nullptr ? facts.sniffed.mediaType : kUnknownMediaType;
+    return facts.bytesType != nullptr ? facts.bytesType->mediaType : kUnknownMediaType;
 }
 
 PageOptions PageOptionsFor(const InputFacts& facts, const RunSettings& settings) {

@@ -33,8 +33,6 @@ InputFacts Looked(InputFacts facts, std::int64_t size, const char* bytes) {
     facts.size = size;
     facts.headCount = size;
     facts.bytesType = bytes[0] != '\0' ? TypeNamed(bytes) : nullptr;
-    facts.sniffed = {facts.bytesType != nullptr ? facts.bytesType->mediaType : nullptr,
-                     facts.bytesType != nullptr && facts.bytesType->accepted};
     if (facts.bytesType != nullptr && std::string(bytes) == ".svg") facts.svgRoot = SvgRoot::Declared;
     facts.textsMade = true;
     facts.largest = 1000;
