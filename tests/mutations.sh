@@ -272,7 +272,7 @@ mutate "a standard stream that is the input written as the target" src/app/outpu
   'if (!facts.file.appends) return Refused(OutputRefusal::TheInput);' '' \
   safety_table_test "$row/StandardInputNamedAsTheTarget"
 mutate "standard output appending to standard input's file while it is read" src/app/input_gathering.cpp \
-  '= pageThere && PlatformInputIsStandardOutput(input->page.file);' '= pageThere && false;' \
+  'facts.pageToStandardOutput && PlatformInputIsStandardOutput(input->page.file);' 'facts.pageToStandardOutput && false;' \
   safety_table_test "$row/StandardOutputAppendsToStandardInput"
 mutate "standard output's file written in place" src/app/output_policy.cpp \
   'const bool inPlaceAllowed = !file.standardOutput && !file.standardOutputUnknown;' \

@@ -24,6 +24,8 @@ struct InputFacts {
     const char* shown = nullptr;  // the path, or kStandardInputName
     bool standard = false;        // standard input
     bool nameReadable = true;     // false: no memory to take its extension
+    // The page goes to standard output: no output file, no "/CLIP".
+    bool pageToStandardOutput = false;
     std::string extension;        // ".jpg"; empty for none and for standard input
     const ImageType* named = nullptr;  // the type the extension names
     // Standard output writes over the input (not appending): it would take

@@ -15,8 +15,8 @@ namespace {
 // the texts the user gave ("/ALT:", "/CSS:") would act on the screen as in a
 // message, so it shows as '?' there too. A page that goes to a file or a
 // pipe keeps their bytes.
-void MakeShownTexts(const RunSettings& settings, InputFacts* facts) {
-    const bool onScreen = OutputPath(settings) == nullptr && PlatformIsTerminal(stdout);
+void MakeShownTexts(const RunSettings& settings, bool toFile, InputFacts* facts) {
+    const bool onScreen = !toFile && PlatformIsTerminal(stdout);
     const auto shown = [onScreen](const char* text) {
         return onScreen ? WithoutControls(text) : std::string(text);
     };
@@ -27,7 +27,7 @@ void MakeShownTexts(const RunSettings& settings, InputFacts* facts) {
 
 // Standard output is asked about only where something goes there.
 bool StandardOutputOverwrites(const RunSettings& settings, const InputFacts& facts) {
-    const bool used = settings.messages || (!settings.clip && OutputPath(settings) == nullptr);
+    const bool used = settings.messages || facts.pageToStandardOutput;
     return used && PlatformStandardOutputOverwrites(facts.standard ? nullptr : facts.path);
 }
 
@@ -73,7 +73,9 @@ void GatherInputName(const RunSettings& settings, const char* path, RunInput* in
     facts.path = path;
     facts.standard = std::strcmp(path, kStandardInputArgument) == 0;
     facts.shown = facts.standard ? kStandardInputName : path;
-    MakeShownTexts(settings, &facts);
+    const bool toFile = OutputPath(settings) != nullptr;
+    facts.pageToStandardOutput = !toFile && !settings.clip;
+    MakeShownTexts(settings, toFile, &facts);
     const char* extension = facts.standard ? "" : GetFileExtension(path);
     facts.nameReadable = extension != nullptr;
     if (extension != nullptr) facts.extension = extension;
@@ -92,8 +94,8 @@ void GatherInputContent(const RunSettings& settings, RunInput* input) {
     }
     if (facts.opened.failure != LoadFailure::None) return;
     ReadBytesFacts(input->head, &facts);
-    const bool pageThere = !settings.clip && OutputPath(settings) == nullptr;
-    facts.standardOutputIsInput = pageThere && PlatformInputIsStandardOutput(input->page.file);
+    facts.standardOutputIsInput =
+        facts.pageToStandardOutput && PlatformInputIsStandardOutput(input->page.file);
     facts.standardOutputAppends = facts.standardOutputIsInput && PlatformStandardOutputAppends();
     MakeTexts(settings, input);
 }

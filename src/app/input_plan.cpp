@@ -25,9 +25,8 @@ InputPlan Failed(LoadFailure failure, bool sayReading, unsigned long error = 0) 
 // the page where it goes there.
 bool StandardOutputOverInput(const InputFacts& facts, const RunSettings& settings,
                              bool* messages) {
-    const bool pageThere = !settings.clip && OutputPath(settings) == nullptr;
     *messages = settings.messages;
-    return facts.standardOutputOverwrites && (settings.messages || pageThere);
+    return facts.standardOutputOverwrites && (settings.messages || facts.pageToStandardOutput);
 }
 
 bool TypeRefusedByName(const InputFacts& facts, const RunSettings& settings) {
@@ -75,9 +74,8 @@ bool OverMost(const InputFacts& facts, const RunSettings& settings, InputPlan* p
 // Where the page goes to standard output that writes into the input: over
 // it, the page would replace the image as it is read; appended to it, the
 // page would be read back, so the input is read whole first.
-bool PageOverInput(const InputFacts& facts, const RunSettings& settings, InputPlan* plan) {
-    const bool pageThere = !settings.clip && OutputPath(settings) == nullptr;
-    if (!pageThere || !facts.standardOutputIsInput) return false;
+bool PageOverInput(const InputFacts& facts, InputPlan* plan) {
+    if (!facts.pageToStandardOutput || !facts.standardOutputIsInput) return false;
     if (!facts.standardOutputAppends) return true;
     if (plan->whole == WholeRead::No) plan->whole = WholeRead::ForStandardOutput;
     return false;
@@ -105,7 +103,7 @@ InputPlan PlanLooked(const InputFacts& facts, const RunSettings& settings) {
     }
     plan.textCandidate = settings.text && IsMarkup(facts.bytesType) && facts.svgRoot != SvgRoot::None;
     if (plan.textCandidate && plan.whole == WholeRead::No) plan.whole = WholeRead::ForText;
-    if (PageOverInput(facts, settings, &plan)) {
+    if (PageOverInput(facts, &plan)) {
         plan.step = InputStep::Refuse;
         plan.refusal = InputRefusal::StandardOutputOverInput;
     }

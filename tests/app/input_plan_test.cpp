@@ -16,6 +16,7 @@ InputFacts Named(const char* path, const char* extension) {
     facts.shown = path;
     facts.extension = extension;
     facts.named = TypeNamed(extension);
+    facts.pageToStandardOutput = true;
     return facts;
 }
 
@@ -90,6 +91,11 @@ const auto kMost = [](RunSettings* s) { s->most = 100; };
 const auto kQuiet = [](RunSettings* s) { s->messages = false; };
 const auto kQuietClip = [](RunSettings* s) { s->messages = false; s->clip = true; };
 const auto kOverwritten = [](InputFacts* f) { f->standardOutputOverwrites = true; };
+// The page goes to a file or the clipboard.
+const auto kOverwrittenPageElsewhere = [](InputFacts* f) {
+    f->standardOutputOverwrites = true;
+    f->pageToStandardOutput = false;
+};
 const auto kStdoutIsInput = [](InputFacts* f) { f->standardOutputIsInput = true; };
 const auto kStdoutAppends = [](InputFacts* f) {
     f->standardOutputIsInput = true;
@@ -116,8 +122,8 @@ std::vector<Row> Rows() {
         // Standard output over the input takes the messages, else the page.
         {"messages over the input", With(jpg, kOverwritten), plain, Step::Refuse, Refusal::StandardOutputOverInput, Failure::None, false, 0, Whole::No},
         {"the page over the input", With(jpg, kOverwritten), Given(kQuiet), Step::Refuse, Refusal::StandardOutputOverInput, Failure::None, false, 0, Whole::No},
-        {"nothing goes there", With(jpg, kOverwritten), Given(kQuietClip), Step::Open, Refusal::None, Failure::None, true, 0, Whole::No},
-        {"a quiet page to a file", With(jpg, kOverwritten), Given(kQuiet, {"in", "o.htm"}), Step::Open, Refusal::None, Failure::None, true, 0, Whole::No},
+        {"nothing goes there", With(jpg, kOverwrittenPageElsewhere), Given(kQuietClip), Step::Open, Refusal::None, Failure::None, true, 0, Whole::No},
+        {"a quiet page to a file", With(jpg, kOverwrittenPageElsewhere), Given(kQuiet, {"in", "o.htm"}), Step::Open, Refusal::None, Failure::None, true, 0, Whole::No},
         // Opened: the bytes tell what the name did not.
         {"a JPEG", Looked(jpg, 500, ".jpg"), plain, Step::Convert, Refusal::None, Failure::None, true, 0, Whole::No},
         {"no extension, unsupported bytes", Looked(bare, 500, ""), plain, Step::Refuse, Refusal::UnsupportedType, Failure::None, false, 0, Whole::No},
@@ -161,7 +167,10 @@ std::vector<Row> Rows() {
          Step::Refuse, Refusal::StandardOutputOverInput, Failure::None, true, 0, Whole::No},
         {"the page appended to the open input", With(Looked(jpg, 500, ".jpg"), kStdoutAppends), Given(kQuiet),
          Step::Convert, Refusal::None, Failure::None, true, 0, Whole::ForStandardOutput},
-        {"the page to a file", With(Looked(jpg, 500, ".jpg"), kStdoutIsInput), toFile,
+        {"the page to a file", With(Looked(jpg, 500, ".jpg"), [](InputFacts* f) {
+             f->standardOutputIsInput = true;
+             f->pageToStandardOutput = false;
+         }), toFile,
          Step::Convert, Refusal::None, Failure::None, true, 0, Whole::No},
     };
 }
