@@ -41,6 +41,16 @@ std::int64_t PiecesLength(const PageNames& names, const Piece* pieces) {
     return length;
 }
 
+std::int64_t PiecesLength(const PageNames& names, PageForm form) {
+    const PageFormRow& row = PageFormOf(form);
+    return PiecesLength(names, row.opening) + PiecesLength(names, row.closing);
+}
+
+// The encoded text's length, Base64 or the SVG's measured text.
+std::int64_t TextLength(const PageNames& names, std::int64_t count, std::int32_t width) {
+    return names.text ? names.textMeasure.length : Base64TextLength(count, width);
+}
+
 bool WritePieces(const PageNames& names, const Piece* pieces, PageSink* sink) {
     for (std::size_t i = 0; i < kMostPieces && !pieces[i].Ends(); ++i) {
         const std::string_view text = PieceText(names, pieces[i]);
@@ -233,16 +243,17 @@ std::int64_t MemorySource::Read(unsigned char* bytes, std::size_t count, unsigne
 
 std::int64_t HtmlSize(const PageNames& names, std::int64_t count, std::int32_t width,
                       PageForm form) {
-    const std::int64_t data = names.text ? names.textMeasure.length : Base64TextLength(count, width);
-    const PageFormRow& row = PageFormOf(form);
-    return PiecesLength(names, row.opening) + PiecesLength(names, row.closing) + data;
+    return PiecesLength(names, form) + TextLength(names, count, width);
 }
 
+// The pieces' length is taken once: a binary search over the count would
+// otherwise walk them at each step.
 std::int64_t LargestPageInput(const PageNames& names, std::int32_t width, PageForm form) {
+    const std::int64_t pieces = PiecesLength(names, form);
     std::int64_t fits = 0, fails = kLargestCount + 1;
     while (fails - fits > 1) {
         const std::int64_t middle = fits + (fails - fits) / 2;
-        (HtmlSize(names, middle, width, form) <= kLargestCount ? fits : fails) = middle;
+        (pieces + TextLength(names, middle, width) <= kLargestCount ? fits : fails) = middle;
     }
     return fits;
 }
