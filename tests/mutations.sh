@@ -172,8 +172,9 @@ mutate "a top-down bitmap's negative height taken as no size" src/convert/raster
 mutate "an icon's first entry taken for its largest" src/convert/raster_size.cpp \
   'if (area > largestArea) {' 'if (largestArea == 0) {' \
   convert_test ImageTypeTable.EachTypeItsExtensionSignatureAndSize
-mutate "a Markdown image wrapped at /W" src/app/command_line.cpp \
-  'settings.form == PageForm::Markdown || ' '' \
+mutate "a Markdown image wrapped at /W" src/convert/page_forms.cpp \
+  'Escaping::Markdown, TypeName::Registered, SizeText::None, Wrapping::Never' \
+  'Escaping::Markdown, TypeName::Registered, SizeText::None, Wrapping::AtWidth' \
   command_line_test ReadArguments.FormSwitchesAndTheirWidth
 mutate "a '#' left in an SVG's text, which ends the URI there" src/convert/svg_text.cpp \
   "c == '%' || c == '#' ||" "c == '%' ||" \
@@ -184,7 +185,7 @@ mutate "a CSS class that starts with a digit left unescaped" src/convert/form_te
 mutate "a doctype's internal subset ending at its first '>'" src/convert/svg_markup.cpp \
   "} else if (c == '[') {" "} else if (c == '[' && false) {" \
   convert_test SniffImageType.EachSignatureAndWhatMerelyResemblesOne
-mutate "a type token put into a URI as it is" src/convert/page_writer.cpp \
+mutate "a type token put into a URI as it is" src/convert/page_names.cpp \
   'kImagePrefix + PercentEncodeToken(token != nullptr ? token : "")' \
   'kImagePrefix + std::string(token != nullptr ? token : "")' \
   forms_e2e_test Forms.TypeTokensInAUriArePercentEncoded
@@ -210,7 +211,7 @@ mutate "a version 1 ipma read with two-byte item IDs" src/convert/avif_size.cpp 
 mutate "an ipma's two-byte property indices read as one byte" src/convert/avif_size.cpp \
   'const bool wideIndex = (b.data[ipma.contents + 3] & 1) != 0;' 'const bool wideIndex = false;' \
   image_size_test "$odd"
-mutate "a CSS class cut at the name's first dot" src/convert/page_writer.cpp \
+mutate "a CSS class cut at the name's first dot" src/convert/page_names.cpp \
   "const std::size_t dot = name->rfind('.');" "const std::size_t dot = name->find('.');" \
   forms_e2e_test Forms.ClassNamesAndControlCharactersInAltText
 # A write past the output's buffer: the sanitized tree and the valgrind test

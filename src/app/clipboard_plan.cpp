@@ -36,11 +36,10 @@ ClipboardMethod Method(const ClipboardFacts& facts) {
 ClipboardPlan PlanClipboard(const ClipboardFacts& facts, PageForm form) {
     ClipboardPlan plan;
     plan.method = Method(facts);
-    const bool markup = form == PageForm::Page || form == PageForm::Image;
     plan.htmlNames = FormTakesHtmlNames(form);
     // xclip and xsel offer one type a copy: the text, which every program
     // pastes, rather than the HTML, which plain editors refuse.
-    plan.html = markup && (plan.method == ClipboardMethod::System ||
+    plan.html = PageFormOf(form).markup && (plan.method == ClipboardMethod::System ||
                            plan.method == ClipboardMethod::WlCopy);
     if (plan.method == ClipboardMethod::Terminal) {
         plan.most = kTerminalClipboardMost;

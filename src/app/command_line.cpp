@@ -51,9 +51,6 @@ void ApplyMost(const char* argument, RunSettings* settings) {
 bool ApplyTextSwitch(const char* argument, RunSettings* settings) {
     if (EqualIgnoringCase(argument, "/ALT:", 5)) {
         settings->alt = argument + 5;
-    } else if (EqualIgnoringCase(argument, "/CSS:", 5)) {
-        settings->form = PageForm::Css;
-        settings->cssName = argument + 5;
     } else if (EqualIgnoringCase(argument, "/MAX:", 5)) {
         ApplyMost(argument, settings);
     } else {
@@ -62,27 +59,47 @@ bool ApplyTextSwitch(const char* argument, RunSettings* settings) {
     return true;
 }
 
+// The row of the form a switch names, whole ("/URI") or, for a form that
+// takes an argument, before a colon ("/CSS:name", the name then in
+// `*text`); null for any other switch.
+const PageFormRow* FormSwitch(const char* argument, const char** text) {
+    for (const PageFormRow& row : kPageForms) {
+        if (row.switchName == nullptr) continue;
+        const std::size_t length = std::strlen(row.switchName);
+        *text = nullptr;
+        if (EqualIgnoringCase(argument, row.switchName, 0)) return &row;
+        if (row.takesArgument && EqualIgnoringCase(argument, row.switchName, length) &&
+            argument[length] == ':') {
+            *text = argument + length + 1;
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// Before the switches matched on their first letters, which would take
+// a form's switch that starts as theirs do.
+bool ApplyFormSwitch(const char* argument, RunSettings* settings) {
+    const char* text = nullptr;
+    const PageFormRow* row = FormSwitch(argument, &text);
+    if (row == nullptr) return false;
+    settings->form = row->form;
+    if (row->takesArgument) settings->cssName = text;
+    return true;
+}
+
 // Gives true for a help request.
 bool ApplySwitch(const char* argument, RunSettings* settings) {
     if (std::strcmp(argument, "/?") == 0 || EqualIgnoringCase(argument, "/H", 0)) return true;
-    if (ApplyTextSwitch(argument, settings)) return false;
+    if (ApplyFormSwitch(argument, settings) || ApplyTextSwitch(argument, settings)) return false;
     if (EqualIgnoringCase(argument, "/FORCE", 0)) {
         settings->force = true;
-    } else if (EqualIgnoringCase(argument, "/URI", 0)) {
-        settings->form = PageForm::Uri;
-    } else if (EqualIgnoringCase(argument, "/IMG", 0)) {
-        settings->form = PageForm::Image;
     } else if (EqualIgnoringCase(argument, "/SIZE", 0)) {
         settings->sizeInPage = true;
     } else if (EqualIgnoringCase(argument, "/ALT", 0)) {
         settings->alt = "";
     } else if (EqualIgnoringCase(argument, "/TEXT", 0)) {
         settings->text = true;
-    } else if (EqualIgnoringCase(argument, "/MD", 0)) {
-        settings->form = PageForm::Markdown;
-    } else if (EqualIgnoringCase(argument, "/CSS", 0)) {
-        settings->form = PageForm::Css;
-        settings->cssName = nullptr;
     } else if (EqualIgnoringCase(argument, "/MAX", 4)) {
         // A size gate never fails open: "/MAX", "/MAX=100", "/MAXIMUM" are
         // no limit the user meant to drop.
@@ -115,7 +132,9 @@ bool IsLongOption(const char* argument, ArgumentsOutcome* outcome) {
 }
 
 bool IsTextSwitch(const char* argument) {
-    return EqualIgnoringCase(argument, "/ALT:", 5) || EqualIgnoringCase(argument, "/CSS:", 5);
+    const char* formText = nullptr;
+    return EqualIgnoringCase(argument, "/ALT:", 5) ||
+           (FormSwitch(argument, &formText) != nullptr && formText != nullptr);
 }
 
 }  // namespace
@@ -155,8 +174,12 @@ const char* OutputPath(const RunSettings& settings) {
 }
 
 std::int32_t PageWidth(const RunSettings& settings) {
-    if (settings.form == PageForm::Markdown || settings.form == PageForm::Css) return 0;
-    return settings.form == PageForm::Uri && !settings.widthGiven ? 0 : settings.width;
+    switch (PageFormOf(settings.form).wrapping) {
+        case Wrapping::AtWidth: return settings.width;
+        case Wrapping::WhenWidthGiven: return settings.widthGiven ? settings.width : 0;
+        case Wrapping::Never: break;
+    }
+    return 0;
 }
 
 void PrintVersion() { std::printf("%s %s\n", kToolName, kToolVersion); }

@@ -19,16 +19,17 @@ struct RunSettings {
     PageForm form = PageForm::Page;
     bool sizeInPage = false;        // "/SIZE"
     const char* alt = nullptr;      // "/ALT:text", the text ("" for "/ALT:")
-    const char* cssName = nullptr;  // "/CSS:name", the name
+    const char* cssName = nullptr;  // the argument of a form that takes one: "/CSS:name", the name
     std::int64_t most = -1;         // "/MAX:n", the most input bytes; -1 for no limit
     const char* badSwitch = nullptr;  // a switch whose value cannot be read ("/MAX:1e6")
     bool text = false;              // "/TEXT": an SVG as percent-encoded text
     bool clip = false;              // "/CLIP": to the clipboard, not standard output
 };
 
-// The width the Base64 text is wrapped at: the URI alone is not wrapped
-// unless "/W" says so, since a line break ends a CSS url(); the Markdown
-// and CSS forms never are, since a line break breaks them.
+// The width the Base64 text is wrapped at, as the form's row says: the URI
+// alone is not wrapped unless "/W" says so, since a line break ends a CSS
+// url(); the Markdown and CSS forms never are, since a line break breaks
+// them.
 std::int32_t PageWidth(const RunSettings& settings);
 
 // A lone "-" in the input's place names standard input, in the output's

@@ -4,103 +4,58 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "convert/base64.h"
-#include "convert/form_texts.h"
 #include "convert/heap.h"
 #include "convert/largest_count.h"
-#include "convert/path_names.h"
-#include "convert/text_ops.h"
-#include "platform/platform.h"
 
 namespace {
 
-const char kHead[] = "<html><head></head><body>\r\n";
-const char kLabel[] = "File: ";
-const char kParagraph[] = "<p>\r\n";
-const char kImageBeforeAlt[] = "<img alt=\"";
-const char kAfterAlt[] = "\"";
-const char kBeforeSource[] = " src=\"";
-const char kData[] = "data:";
 const char kEncodingLabel[] = ";base64,";
-const char kImageEnd[] = "\"/>";
-const char kTail[] = "\r\n</body></html>\r\n";
-const char kImagePrefix[] = "image/";
-const char kMarkdownOpen[] = "![";
-const char kMarkdownMiddle[] = "](";
-const char kMarkdownEnd[] = ")";
-// A destination with spaces or parentheses, which only this form holds.
-const char kMarkdownAngledMiddle[] = "](<";
-const char kMarkdownAngledEnd[] = ">)";
 const char kTextLabel[] = ",";
-const char kCssDot[] = ".";
-const char kCssOpen[] = " { background-image: url(\"";
-const char kCssAfterUrl[] = "\"); ";
-const char kCssEnd[] = "}";
-
-// The texts before and after the Base64 text, in order, for one form.
-struct Pieces {
-    const char* texts[14];
-    std::size_t count;
-};
 
 bool Angled(const PageNames& names) { return names.text && names.textMeasure.spaceOrParenthesis; }
 
-Pieces Opening(const PageNames& names, PageForm form) {
-    const char* const type = names.type.c_str();
-    const char* const label = names.text ? kTextLabel : kEncodingLabel;
-    switch (form) {
-        case PageForm::Uri: return {{kData, type, label}, 3};
-        case PageForm::Image:
-            return {{kImageBeforeAlt, names.altLead.c_str(), names.alt.c_str(), kAfterAlt,
-                     names.size.c_str(), kBeforeSource, kData, type, label},
-                    9};
-        case PageForm::Markdown:
-            return {{kMarkdownOpen, names.altLead.c_str(), names.alt.c_str(),
-                     Angled(names) ? kMarkdownAngledMiddle : kMarkdownMiddle, kData, type,
-                     label},
-                    7};
-        case PageForm::Css:
-            return {{kCssDot, names.cssClass.c_str(), kCssOpen, kData, type, label}, 6};
-        case PageForm::Page: break;
+std::string_view PieceText(const PageNames& names, const Piece& piece) {
+    switch (piece.slot) {
+        case Slot::Text: return piece.text;
+        case Slot::Name: return names.name;
+        case Slot::AltLead: return names.altLead;
+        case Slot::Alt: return names.alt;
+        case Slot::Type: return names.type;
+        case Slot::Encoding: return names.text ? kTextLabel : kEncodingLabel;
+        case Slot::Size: return names.size;
+        case Slot::CssClass: return names.cssClass;
+        case Slot::AngleOpen: return Angled(names) ? "<" : "";
+        case Slot::AngleClose: return Angled(names) ? ">" : "";
     }
-    return {{kHead, kLabel, names.name.c_str(), kParagraph, kImageBeforeAlt, names.altLead.c_str(),
-             names.alt.c_str(), kAfterAlt, names.size.c_str(), kBeforeSource, kData, type,
-             label},
-            13};
+    return {};
 }
 
-Pieces Closing(const PageNames& names, PageForm form) {
-    switch (form) {
-        case PageForm::Uri: return {{}, 0};
-        case PageForm::Image: return {{kImageEnd}, 1};
-        case PageForm::Markdown: return {{Angled(names) ? kMarkdownAngledEnd : kMarkdownEnd}, 1};
-        case PageForm::Css: return {{kCssAfterUrl, names.size.c_str(), kCssEnd}, 3};
-        case PageForm::Page: break;
-    }
-    return {{kImageEnd, kTail}, 2};
-}
-
-std::int64_t PiecesLength(const Pieces& pieces) {
+std::int64_t PiecesLength(const PageNames& names, const Piece* pieces) {
     std::int64_t length = 0;
-    for (std::size_t i = 0; i < pieces.count; ++i) {
-        length += static_cast<std::int64_t>(std::strlen(pieces.texts[i]));
+    for (std::size_t i = 0; i < kMostPieces && !pieces[i].Ends(); ++i) {
+        length += static_cast<std::int64_t>(PieceText(names, pieces[i]).size());
     }
     return length;
 }
 
-bool WritePieces(const Pieces& pieces, PageSink* sink) {
-    for (std::size_t i = 0; i < pieces.count; ++i) {
-        if (!sink->Write(pieces.texts[i], std::strlen(pieces.texts[i]))) return false;
-    }
-    return true;
+std::int64_t PiecesLength(const PageNames& names, PageForm form) {
+    const PageFormRow& row = PageFormOf(form);
+    return PiecesLength(names, row.opening) + PiecesLength(names, row.closing);
 }
 
-bool HtmlName(const char* text, std::string* page) {
-    char* escaped = EscapeHtml(text);
-    if (escaped == nullptr) return false;
-    *page = PlatformHtmlName(escaped);
-    std::free(escaped);
+// The encoded text's length, Base64 or the SVG's measured text.
+std::int64_t TextLength(const PageNames& names, std::int64_t count, std::int32_t width) {
+    return names.text ? names.textMeasure.length : Base64TextLength(count, width);
+}
+
+bool WritePieces(const PageNames& names, const Piece* pieces, PageSink* sink) {
+    for (std::size_t i = 0; i < kMostPieces && !pieces[i].Ends(); ++i) {
+        const std::string_view text = PieceText(names, pieces[i]);
+        if (!sink->Write(text.data(), text.size())) return false;
+    }
     return true;
 }
 
@@ -257,103 +212,15 @@ PageWritten WriteText(const PageNames& names, ByteSource* source, SourceLength l
 PageWritten WriteAll(const PageNames& names, ByteSource* source, SourceLength length,
                      std::int32_t width, PageSink* sink, std::size_t chunk, PageForm form) {
     PageWritten written;
-    if (!WritePieces(Opening(names, form), sink)) {
+    const PageFormRow& row = PageFormOf(form);
+    if (!WritePieces(names, row.opening, sink)) {
         written.sinkFailed = true;
         return written;
     }
     written = names.text ? WriteText(names, source, length, sink, std::max<std::size_t>(chunk, 1))
                          : WriteBase64(source, length, width, sink, chunk);
-    if (written.Complete() && !WritePieces(Closing(names, form), sink)) written.sinkFailed = true;
+    if (written.Complete() && !WritePieces(names, row.closing, sink)) written.sinkFailed = true;
     return written;
-}
-
-bool MediaType(const char* path, const char* mediaType, std::string* type) {
-    if (mediaType != nullptr) return HtmlName(mediaType, type);
-    if (!HtmlName(ImageTypeToken(GetImageType(path)), type)) return false;
-    type->insert(0, kImagePrefix);
-    return true;
-}
-
-// The type a URI names: the one read from the bytes, else "image/" and the
-// extension's token, percent-encoded where a URI cannot hold it.
-std::string UriMediaType(const char* path, const PageOptions& options) {
-    if (options.mediaType != nullptr) return options.mediaType;
-    const char* token = ImageTypeToken(GetImageType(path));
-    return kImagePrefix + PercentEncodeToken(token != nullptr ? token : "");
-}
-
-std::string Decimal(std::uint32_t value) { return std::to_string(value); }
-
-bool SizeKnown(const PageOptions& options) { return options.width != 0 && options.height != 0; }
-
-bool MakeHtmlTexts(const char* path, const PageOptions& options, PageNames* names) {
-    const bool sized = options.form == PageForm::Image || options.sizeInPage;
-    if (sized && SizeKnown(options)) {
-        names->size = " width=\"" + Decimal(options.width) + "\" height=\"" +
-                      Decimal(options.height) + "\"";
-    }
-    if (options.alt != nullptr) names->altLead.clear();
-    return MediaType(path, options.mediaType, &names->type) &&
-           HtmlName(options.alt != nullptr ? options.alt : path, &names->alt);
-}
-
-bool MakeUriTexts(const char* path, const PageOptions& options, PageNames* names) {
-    names->type = UriMediaType(path, options);
-    return true;
-}
-
-// Markdown and CSS name a known type by its registered name.
-std::string RegisteredMediaType(const char* path, const PageOptions& options) {
-    if (options.registeredType != nullptr) return options.registeredType;
-    return UriMediaType(path, options);
-}
-
-bool MakeMarkdownTexts(const char* path, const PageOptions& options, PageNames* names) {
-    names->type = RegisteredMediaType(path, options);
-    if (options.alt != nullptr) names->altLead.clear();
-    names->altLead = EscapeMarkdownText(names->altLead);
-    names->alt = EscapeMarkdownText(options.alt != nullptr ? options.alt : path);
-    return true;
-}
-
-// A class attribute splits its value at white space, so a class name that
-// holds some could be carried by no element: each white space character
-// becomes a '-'.
-std::string OneClassToken(std::string name) {
-    for (char& c : name) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') c = '-';
-    }
-    return name;
-}
-
-// The file's name without its extension, as a class name; false without
-// memory for the name.
-bool CssClassOf(const char* path, const PageOptions& options, std::string* name) {
-    if (options.cssName != nullptr) {
-        *name = options.cssName;
-    } else if (options.standardInput) {
-        *name = kDefaultCssClass;
-    } else {
-        const char* fileName = GetFileName(path);
-        if (fileName == nullptr) return false;
-        *name = fileName;
-        const std::size_t dot = name->rfind('.');
-        if (dot != std::string::npos && dot > 0) name->erase(dot);
-    }
-    return true;
-}
-
-bool MakeCssTexts(const char* path, const PageOptions& options, PageNames* names) {
-    names->type = RegisteredMediaType(path, options);
-    std::string name;
-    if (!CssClassOf(path, options, &name)) return false;
-    names->cssClass = CssIdentifier(OneClassToken(name));
-    if (names->cssClass.empty()) names->cssClass = kDefaultCssClass;
-    if (SizeKnown(options)) {
-        names->size = "width: " + Decimal(options.width) + "px; height: " +
-                      Decimal(options.height) + "px; ";
-    }
-    return true;
 }
 
 }  // namespace
@@ -374,36 +241,19 @@ std::int64_t MemorySource::Read(unsigned char* bytes, std::size_t count, unsigne
     return static_cast<std::int64_t>(taken);
 }
 
-bool MakePageNames(const char* path, PageNames* names, const char* mediaType) {
-    PageOptions options;
-    options.mediaType = mediaType;
-    return MakeFormNames(path, options, names);
-}
-
-bool MakeFormNames(const char* path, const PageOptions& options, PageNames* names) {
-    *names = PageNames{};
-    if (!HtmlName(GetFileName(path), &names->name)) return false;
-    switch (options.form) {
-        case PageForm::Page:
-        case PageForm::Image: return MakeHtmlTexts(path, options, names);
-        case PageForm::Uri: return MakeUriTexts(path, options, names);
-        case PageForm::Markdown: return MakeMarkdownTexts(path, options, names);
-        case PageForm::Css: return MakeCssTexts(path, options, names);
-    }
-    return false;
-}
-
 std::int64_t HtmlSize(const PageNames& names, std::int64_t count, std::int32_t width,
                       PageForm form) {
-    const std::int64_t data = names.text ? names.textMeasure.length : Base64TextLength(count, width);
-    return PiecesLength(Opening(names, form)) + PiecesLength(Closing(names, form)) + data;
+    return PiecesLength(names, form) + TextLength(names, count, width);
 }
 
+// The pieces' length is taken once: a binary search over the count would
+// otherwise walk them at each step.
 std::int64_t LargestPageInput(const PageNames& names, std::int32_t width, PageForm form) {
+    const std::int64_t pieces = PiecesLength(names, form);
     std::int64_t fits = 0, fails = kLargestCount + 1;
     while (fails - fits > 1) {
         const std::int64_t middle = fits + (fails - fits) / 2;
-        (HtmlSize(names, middle, width, form) <= kLargestCount ? fits : fails) = middle;
+        (pieces + TextLength(names, middle, width) <= kLargestCount ? fits : fails) = middle;
     }
     return fits;
 }

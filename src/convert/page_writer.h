@@ -9,17 +9,9 @@
 #include <string>
 
 #include "convert/file_data.h"
+#include "convert/page_forms.h"
 #include "convert/page_stream.h"
 #include "convert/svg_text.h"
-
-// What is written: the whole page, its img element alone, the data: URI
-// alone, a Markdown image, or a CSS rule.
-enum class PageForm { Page, Image, Uri, Markdown, Css };
-// Whether a form's names are in the bytes PlatformHtmlName gives (the HTML
-// forms, and the URI's type token beside them), rather than UTF-8.
-inline bool FormTakesHtmlNames(PageForm form) {
-    return form == PageForm::Page || form == PageForm::Image || form == PageForm::Uri;
-}
 
 // The texts the page takes from the path, each escaped for the form: in the
 // HTML forms HTML-escaped, in the bytes the platform gives names in the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -185,6 +186,33 @@ TEST(ReadArguments, FormSwitchesAndTheirWidth) {
         EXPECT_EQ(PageWidth(settings), c.width) << *c.arguments.begin();
     }
     EXPECT_TRUE(ReadAll({"a.png", "/uri", "/q"}).messages == false);
+}
+
+// Each form's row names its switch: whole, in any case, '-' for '/' too,
+// and ahead of "/Q", "/Y" and "/W", which take any word that starts as
+// theirs do; a form that takes an argument takes it after a colon, slashes
+// and all, as a switch rather than a path.
+TEST(ReadArguments, EachFormsSwitchSelectsItsRow) {
+    for (const PageFormRow& row : kPageForms) {
+        if (row.switchName == nullptr) continue;
+        const std::string name = row.switchName;
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string dashed = "-" + name.substr(1);
+        EXPECT_EQ(ReadAll({"a.png", lower.c_str()}).form, row.form) << name;
+        EXPECT_EQ(ReadAll({dashed.c_str(), "a.png"}).form, row.form) << name;
+        EXPECT_EQ(ReadAll({"a.png", (name + "x").c_str()}).form, PageForm::Page) << name;
+        if (!row.takesArgument) {
+            EXPECT_EQ(ReadAll({"a.png", (name + ":x").c_str()}).form, PageForm::Page) << name;
+            continue;
+        }
+        const std::string withText = lower + ":a/b";
+        Parsed parsed({"a.png", withText.c_str()});
+        EXPECT_EQ(parsed.settings.form, row.form) << name;
+        EXPECT_STREQ(parsed.settings.cssName, "a/b") << name;
+        EXPECT_EQ(parsed.settings.positionalCount, 1) << name;
+        EXPECT_EQ(ReadAll({"a.png", withText.c_str(), lower.c_str()}).cssName, nullptr) << name;
+    }
 }
 
 // The new switches are whole words: none takes a prefix, and none is taken

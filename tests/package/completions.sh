@@ -3,7 +3,8 @@
 # complete a table of command lines with the completion file installed
 # there, found where each shell looks for it. The switches offered must be
 # those the help text names; the input's files those of the image types the
-# program knows (PROGRAM_LISTS prints both lists), any file after /FORCE and
+# program knows (PROGRAM_LISTS prints these lists, and its forms' switches,
+# which the help must name), any file after /FORCE and
 # for the output. The PowerShell completer cannot run here (Debian has no
 # PowerShell): it must name the same switches and types.
 # Usage: completions.sh BUILD_DIR PROGRAM_LISTS SOURCE_DIR
@@ -32,6 +33,10 @@ switches=$("$program_lists" help |
   grep -oE '/[A-Za-z]+(:[A-Za-z]*)?' | sed -E 's/:[A-Za-z]*$/:/' | tr '[:lower:]' '[:upper:]' | sort -u)
 [ "$(printf '%s\n' "$switches" | wc -l)" -ge 12 ] || fail "too few switches read from the help: $switches"
 printf '%s\n' "$switches" | grep -qx '/W:' || fail "no /W: in the help: $switches"
+# Every form of the program's table is in the help, and so offered below.
+while read -r form; do
+  printf '%s\n' "$switches" | grep -qx -- "$form" || fail "the help names no $form"
+done < <("$program_lists" forms)
 
 # A folder with a file of each known type, one in upper case, one of no
 # image type and a subfolder.
