@@ -40,7 +40,7 @@ RunFailure OverMost(const RunSettings& settings, RunInput* input, std::int64_t t
 // every other form quotes it.
 void ChooseSvgText(const RunSettings& settings, RunInput* input) {
     const SvgTextMeasure measure = MeasureSvgText(
-        input->whole, static_cast<std::size_t>(input->wholeCount), settings.form == PageForm::Uri);
+        input->whole, static_cast<std::size_t>(input->wholeCount), PageFormOf(settings.form).bareUri);
     if (measure.length > Base64TextLength(input->wholeCount, 0)) return;
     input->names.text = true;
     input->names.textMeasure = measure;
