@@ -29,6 +29,10 @@ for i, address in enumerate(addresses):
     # are read where they are called: neither is a stay of its own.
     if place is not None and (place.startswith("platform/") or place.endswith(".h")):
         place = None
+    # FOLLOW_ONLY=app/ follows one layer alone: the calls below it are its
+    # leaves.
+    if place is not None and not place.startswith(os.environ.get("FOLLOW_ONLY", "")):
+        place = None
     where[address] = (name.split("(")[0], place)
 
 # A call met again from the same caller (a loop, a second look-up) is read
