@@ -264,7 +264,8 @@ mutate "an input without an extension that cannot be opened refused for its type
   'if (facts.extension.empty() && !settings.force && !accepted) {' \
   stdin_e2e_test StandardInput.AnUnreadableInputWithoutExtensionSaysWhy
 mutate "a page shown on a terminal with its name's control characters" src/app/input_gathering.cpp \
-  '== nullptr && PlatformIsTerminal(stdout);' '== nullptr && !PlatformIsTerminal(stdout);' \
+  'const bool onScreen = !toFile && PlatformIsTerminal(stdout);' \
+  'const bool onScreen = !toFile && !PlatformIsTerminal(stdout);' \
   conventions_term_test Conventions.ControlCharactersInANameNeverDriveTheTerminalFromThePage
 mutate "an in-place write begun before its input is read whole" src/app/conversion_run.cpp \
   'return inMemory || LoadWhole(job_);' 'return inMemory || true;' \
