@@ -5,15 +5,15 @@
 
 #include "app/messages.h"
 #include "convert/path_names.h"
+#include "convert/text_ops.h"
 #include "platform/platform.h"
 
 namespace {
 
 // The media type the page names from the input's name.
 std::string NamedMediaType(const InputFacts& facts) {
-    const std::size_t dots = facts.extension.find_first_not_of('.');
-    const std::string type = dots == std::string::npos ? "" : facts.extension.substr(dots);
-    const char* token = ImageTypeToken(type.c_str());
+    std::string extension = facts.extension;
+    const char* token = ImageTypeToken(StripLeadingChar(&extension[0], '.'));
     return std::string("image/") + (token != nullptr ? token : "");
 }
 
